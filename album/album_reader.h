@@ -1,0 +1,38 @@
+// The album reader: opens the temporary copy of the running album, reads its
+// trailer once, and loads any picture's bytes into a picture holder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/file_streams.h"
+
+namespace pagefold {
+
+class TPicture;
+
+class AlbumReader {
+public:
+    // Copies `executable` to the temporary copy, opens the copy and reads the
+    // trailer. Raises "Cannot open file <path>" when the copy cannot be
+    // opened and "Stream read error" when the trailer cannot be read; the
+    // count then stays 0.
+    void OpenAlbum(const std::string& executable = "/proc/self/exe");
+
+    // Loads picture `index` (0 <= index < ImageCount, not checked) and makes
+    // `picture` hold a copy of it. The bytes are read from the copy on every
+    // call; their header is read now, their pixels at the first draw. On an
+    // error `picture` keeps what it held.
+    void LoadPicture(int32_t index, TPicture& picture);
+
+    // Releases the open copy.
+    void CloseAlbum() { AlbumStream.reset(); }
+
+    std::optional<ReadOnlyFile> AlbumStream;
+    int32_t ImageCount = 0;
+    std::vector<int32_t> ImageOffsets;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,34 @@
+// The temporary copy of the running album, "tmp.pic" in a folder private to
+// the user: ${TMPDIR:-/tmp}/pagefold-<uid>/, mode 0700. The folder is made
+// when missing and refused when it is a symlink, not a folder, not owned by
+// the user, or open to anyone else; every file operation goes through the
+// folder's descriptor and never follows a symlink, so no other local user can
+// plant, redirect or read the copy.
+#pragma once
+
+#include <string>
+
+#include "base/file_streams.h"
+
+namespace pagefold {
+
+inline constexpr const char* kTemporaryCopyName = "tmp.pic";
+inline constexpr const char* kRunningExecutable = "/proc/self/exe";
+
+// The private folder's path, ending in "/".
+std::string PrivateFolderPath();
+std::string TemporaryCopyPath();
+
+// Copies `executable` to the temporary copy, replacing whatever stood at its
+// name (a symlink there is removed, never followed). The new file has mode
+// 0600. Returns whether the copy was made; a failed copy leaves no file.
+bool CopyToTemporaryCopy(const std::string& executable);
+
+// Opens the temporary copy for reading. Raises "Cannot open file <path>"
+// when it does not exist or is not a regular file owned by the user.
+ReadOnlyFile OpenTemporaryCopy();
+
+// Deletes the temporary copy; the outcome is not reported.
+void DeleteTemporaryCopy();
+
+}  // namespace pagefold

@@ -1,0 +1,61 @@
+// The error kinds every layer raises. A failure travels as one of these up to
+// the single place that shows it (the application's error report); handlers in
+// between catch nothing. Each carries the exact text the user will read.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace pagefold {
+
+// Base of every error the program raises on purpose. `what()` is the message.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A fatal error of the JPEG library, numbered with the library's own code.
+class EJPEG : public Exception {
+public:
+    explicit EJPEG(int code) : Exception("JPEG error #" + std::to_string(code)), code_(code) {}
+    // Used for failures found before or beside the library (never a
+    // hard-coded library number).
+    EJPEG(int code, const std::string& message) : Exception(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// A read that returned fewer bytes than asked for.
+class EReadError : public Exception {
+public:
+    EReadError() : Exception("Stream read error") {}
+};
+
+// A write that took fewer bytes than given.
+class EWriteError : public Exception {
+public:
+    EWriteError() : Exception("Stream write error") {}
+};
+
+// An existing file that could not be opened for reading.
+class EFOpenError : public Exception {
+public:
+    explicit EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
+};
+
+// A file that could not be created (or emptied) for writing.
+class EFCreateError : public Exception {
+public:
+    explicit EFCreateError(const std::string& path) : Exception("Cannot create file " + path) {}
+};
+
+// Memory for a bitmap could not be had, or a picture asks for more than the
+// program will ever allocate for one.
+class EOutOfResources : public Exception {
+public:
+    EOutOfResources() : Exception("Out of system resources") {}
+};
+
+}  // namespace pagefold

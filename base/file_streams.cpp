@@ -1,0 +1,69 @@
+#include "base/file_streams.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/errors.h"
+
+namespace pagefold {
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), position_(other.position_) {
+    other.fd_ = -1;
+}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        position_ = other.position_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+int64_t ReadOnlyFile::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return 0;
+    return info.st_size;
+}
+
+void ReadOnlyFile::ReadBuffer(void* buffer, int64_t count) {
+    if (count < 0 || position_ < 0) throw EReadError();
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+        const ssize_t got = ::pread(fd_, out, static_cast<size_t>(count), position_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw EReadError();
+        out += got;
+        count -= got;
+        position_ += got;
+    }
+}
+
+CreatedFile::CreatedFile(const std::string& fileName) {
+    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw EFCreateError(fileName);
+}
+
+CreatedFile::~CreatedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void CreatedFile::WriteAll(const void* buffer, size_t count) {
+    const auto* in = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const ssize_t put = ::write(fd_, in, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw EWriteError();
+        in += put;
+        count -= static_cast<size_t>(put);
+    }
+}
+
+}  // namespace pagefold

@@ -1,0 +1,52 @@
+// Files as the program reads and writes them: a read-only file whose reads
+// either deliver every byte asked for or raise "Stream read error", and a
+// file made in create mode whose writes either take every byte or raise
+// "Stream write error".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pagefold {
+
+class ReadOnlyFile {
+public:
+    // Takes ownership of an open descriptor.
+    explicit ReadOnlyFile(int fd) : fd_(fd) {}
+    ~ReadOnlyFile();
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    int64_t Size() const;
+    int64_t Position() const { return position_; }
+    // Any position may be set; reading from one outside the file fails.
+    void Seek(int64_t position) { position_ = position; }
+    // Reads exactly `count` bytes at the current position and moves past
+    // them, or raises "Stream read error".
+    void ReadBuffer(void* buffer, int64_t count);
+
+private:
+    int fd_ = -1;
+    int64_t position_ = 0;
+};
+
+class CreatedFile {
+public:
+    // Creates the file, or empties it if it exists; raises
+    // "Cannot create file <name>" when that is not possible.
+    explicit CreatedFile(const std::string& fileName);
+    ~CreatedFile();
+    CreatedFile(const CreatedFile&) = delete;
+    CreatedFile& operator=(const CreatedFile&) = delete;
+
+    // Writes every byte or raises "Stream write error".
+    void WriteAll(const void* buffer, size_t count);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,92 @@
+#include "pictures/bitmap.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/errors.h"
+
+namespace pagefold {
+
+size_t TBitmap::RowBytesFor(int width, int bitsPerPixel) {
+    const uint64_t bits = static_cast<uint64_t>(width < 0 ? 0 : width) * static_cast<uint64_t>(bitsPerPixel);
+    return static_cast<size_t>((bits + 31) / 32 * 4);
+}
+
+void TBitmap::SetBitsPerPixel(int bitsPerPixel) {
+    if (bitsPerPixel == bitsPerPixel_) return;
+    bitsPerPixel_ = bitsPerPixel;
+    width_ = height_ = 0;
+    colourCount_ = 0;
+    store_.reset();
+}
+
+void TBitmap::SetSize(int width, int height) {
+    if (width < 0 || height < 0) throw EOutOfResources();
+    const uint64_t rowBytes = RowBytesFor(width, bitsPerPixel_);
+    const uint64_t total = rowBytes * static_cast<uint64_t>(height);
+    if (total > kMaxBitmapBytes) throw EOutOfResources();
+
+    std::shared_ptr<Store> store;
+    try {
+        store = std::make_shared<Store>();
+        store->bytes.resize(static_cast<size_t>(total));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources();
+    }
+    if (store_) store->colours = store_->colours;
+    if (bitsPerPixel_ == 24 && width > 0) {
+        const size_t used = static_cast<size_t>(width) * 3;
+        for (int y = 0; y < height; ++y) std::memset(store->bytes.data() + rowBytes * y, 0xFF, used);
+    }
+    store_ = std::move(store);
+    width_ = width;
+    height_ = height;
+}
+
+const uint8_t* TBitmap::Row(int y) const {
+    return store_->bytes.data() + RowBytes() * static_cast<size_t>(height_ - 1 - y);
+}
+
+uint8_t* TBitmap::MutableRow(int y) {
+    Unshare();
+    return store_->bytes.data() + RowBytes() * static_cast<size_t>(height_ - 1 - y);
+}
+
+const uint8_t* TBitmap::Bits() const { return store_ ? store_->bytes.data() : nullptr; }
+
+const ColourTable& TBitmap::Colours() const {
+    static const ColourTable kNone{};
+    return store_ ? store_->colours : kNone;
+}
+
+void TBitmap::SetColours(const ColourTable& table, int count) {
+    if (!store_) {
+        store_ = std::make_shared<Store>();
+    } else {
+        Unshare();
+    }
+    store_->colours = table;
+    colourCount_ = count;
+}
+
+bool TBitmap::SharesPixelsWith(const TBitmap& other) const {
+    return store_ != nullptr && store_ == other.store_;
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
+    if (!Empty()) canvas.StretchDraw(dest, *this);
+}
+
+std::unique_ptr<TGraphic> TBitmap::NewCopy() const { return std::make_unique<TBitmap>(*this); }
+
+void TBitmap::Unshare() {
+    if (store_ && store_.use_count() > 1) {
+        try {
+            store_ = std::make_shared<Store>(*store_);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfResources();
+        }
+    }
+}
+
+}  // namespace pagefold

@@ -1,0 +1,259 @@
+// libjpeg reports a fatal error by calling a hook that must not return. The
+// hook here jumps back (longjmp) to the C++ frame that made the library call,
+// which then raises EJPEG; nothing is ever thrown through the library's C
+// frames. Every library call runs inside Guarded(), whose frame holds only
+// plain data, so the jump skips no destructor.
+#include "pictures/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "base/errors.h"
+#include "pictures/bitmap.h"
+
+namespace pagefold {
+namespace {
+
+// What the library itself may allocate for one picture (coefficient buffers
+// of progressive files, quantiser histograms), on top of our bitmap.
+constexpr long kLibraryMemoryLimit = 2L * 1024 * 1024 * 1024;
+
+// The library reads the stored bytes in blocks of this size.
+constexpr size_t kSourceBlock = 4096;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpOnError(j_common_ptr cinfo) {
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(manager->jump, 1);
+}
+
+// Warnings and trace messages are neither shown nor counted.
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+struct MemorySource {
+    jpeg_source_mgr pub;
+    const uint8_t* bytes;
+    size_t size;
+    size_t next;
+    bool startOfFile;
+};
+
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void InitSource(j_decompress_ptr cinfo) {
+    reinterpret_cast<MemorySource*>(cinfo->src)->startOfFile = true;
+}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
+    const size_t left = source->size - source->next;
+    if (left == 0) {
+        if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // Out of data: end the picture as if its end-of-image marker were there.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->pub.next_input_byte = kEndOfImage;
+        source->pub.bytes_in_buffer = sizeof kEndOfImage;
+    } else {
+        const size_t block = left < kSourceBlock ? left : kSourceBlock;
+        source->pub.next_input_byte = source->bytes + source->next;
+        source->pub.bytes_in_buffer = block;
+        source->next += block;
+    }
+    source->startOfFile = false;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    jpeg_source_mgr* source = cinfo->src;
+    if (count <= 0) return;
+    while (count > static_cast<long>(source->bytes_in_buffer)) {
+        count -= static_cast<long>(source->bytes_in_buffer);
+        source->fill_input_buffer(cinfo);
+    }
+    source->next_input_byte += count;
+    source->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+// One decompressor over a block of bytes, destroyed with the object.
+struct Decompressor {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    MemorySource source{};
+    bool created = false;
+
+    Decompressor(const uint8_t* bytes, size_t size) {
+        cinfo.err = jpeg_std_error(&errors.pub);
+        errors.pub.error_exit = JumpOnError;
+        errors.pub.emit_message = IgnoreMessage;
+        errors.pub.output_message = IgnoreOutput;
+        source.pub.init_source = InitSource;
+        source.pub.fill_input_buffer = FillInputBuffer;
+        source.pub.skip_input_data = SkipInputData;
+        source.pub.resync_to_restart = jpeg_resync_to_restart;
+        source.pub.term_source = TermSource;
+        source.bytes = bytes;
+        source.size = size;
+    }
+    ~Decompressor() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    // Runs `step` (library calls over plain data only); a fatal library
+    // error lands back here and is raised as EJPEG.
+    template <class Step>
+    void Guarded(Step&& step) {
+        if (!RunGuarded(step)) throw EJPEG(errors.pub.msg_code);
+    }
+
+private:
+    template <class Step>
+    bool RunGuarded(Step& step) {
+        if (setjmp(errors.jump) != 0) return false;
+        step();
+        return true;
+    }
+
+public:
+    void Create() {
+        Guarded([this] {
+            jpeg_create_decompress(&cinfo);
+            created = true;
+            cinfo.mem->max_memory_to_use = kLibraryMemoryLimit;
+            cinfo.src = &source.pub;
+            source.pub.bytes_in_buffer = 0;
+            source.pub.next_input_byte = nullptr;
+        });
+    }
+
+    void ReadHeader() {
+        Guarded([this] { jpeg_read_header(&cinfo, TRUE); });
+    }
+};
+
+uint8_t Scale255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+// Four-component pictures come out of the library as C, M, Y, K samples
+// (YCCK is converted to CMYK by the library). Adobe's files store them
+// inverted, which is the common case.
+void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted) {
+    for (unsigned x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = Scale255(y, k);
+        bgr[1] = Scale255(m, k);
+        bgr[2] = Scale255(c, k);
+    }
+}
+
+}  // namespace
+
+JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size) {
+    Decompressor d(bytes, size);
+    d.Create();
+    d.ReadHeader();
+    return JpegHeader{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
+                      d.cinfo.num_components};
+}
+
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap) {
+    Decompressor d(bytes, size);
+    d.Create();
+    d.ReadHeader();
+
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    const bool fourComponents = cinfo.num_components == 4;
+    // The two-pass quantiser takes three components only, so a four-component
+    // picture always decodes to 24 bits.
+    const bool quantize = !fourComponents && (quantize8Bit || cinfo.out_color_space == JCS_GRAYSCALE);
+
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.dct_method = JDCT_FLOAT;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.buffered_image = FALSE;
+    if (quantize) {
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = 236;
+    } else if (!fourComponents) {
+        // Straight into blue, green, red rows; the library refuses this for
+        // pictures it cannot convert to colour (two components, say).
+        cinfo.out_color_space = JCS_EXT_BGR;
+    }
+    d.Guarded([&cinfo] { jpeg_calc_output_dimensions(&cinfo); });
+
+    const int bitsPerPixel = quantize ? 8 : 24;
+    const uint64_t storage = TBitmap::RowBytesFor(static_cast<int>(cinfo.output_width), bitsPerPixel) *
+                             static_cast<uint64_t>(cinfo.output_height);
+    if (storage > kMaxBitmapBytes) throw EOutOfResources();
+
+    d.Guarded([&cinfo] { jpeg_start_decompress(&cinfo); });
+
+    bitmap.SetBitsPerPixel(bitsPerPixel);
+    bitmap.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+
+    if (quantize) {
+        ColourTable table{};
+        const int count = cinfo.actual_number_of_colors;
+        const bool gray = cinfo.out_color_components == 1;
+        for (int i = 0; i < count && i < 256; ++i) {
+            ColourEntry& entry = table[static_cast<size_t>(i)];
+            entry.red = cinfo.colormap[0][i];
+            entry.green = gray ? cinfo.colormap[0][i] : cinfo.colormap[1][i];
+            entry.blue = gray ? cinfo.colormap[0][i] : cinfo.colormap[2][i];
+        }
+        bitmap.SetColours(table, count);
+    }
+
+    const unsigned width = cinfo.output_width;
+    const unsigned height = cinfo.output_height;
+    if (height == 0) {
+        d.Guarded([&cinfo] { jpeg_finish_decompress(&cinfo); });
+        return;
+    }
+    // Rows are stored bottom-up: the top row is the last in memory.
+    uint8_t* const topRow = bitmap.MutableRow(0);
+    const size_t rowBytes = bitmap.RowBytes();
+
+    if (fourComponents) {
+        std::vector<uint8_t> cmykRow(static_cast<size_t>(width) * 4);
+        const bool inverted = cinfo.saw_Adobe_marker != 0;
+        uint8_t* const cmyk = cmykRow.data();
+        d.Guarded([&] {
+            while (cinfo.output_scanline < height) {
+                const unsigned y = cinfo.output_scanline;
+                JSAMPROW row = cmyk;
+                if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+                CmykRowToBgr(cmyk, topRow - rowBytes * y, width, inverted);
+            }
+        });
+    } else {
+        d.Guarded([&] {
+            while (cinfo.output_scanline < height) {
+                JSAMPROW row = topRow - rowBytes * cinfo.output_scanline;
+                if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+            }
+        });
+    }
+    d.Guarded([&cinfo] { jpeg_finish_decompress(&cinfo); });
+}
+
+}  // namespace pagefold

@@ -1,0 +1,30 @@
+// The one place that talks to the JPEG library. Fatal library errors come
+// back as EJPEG with the library's own message code; warnings are silent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pagefold {
+
+class TBitmap;
+
+struct JpegHeader {
+    int Width = 0;
+    int Height = 0;
+    int Components = 0;
+};
+
+// Reads the frame header of the JPEG stream in `bytes`, requiring an image.
+JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size);
+
+// Decodes the stream into `bitmap` at full size: 24-bit blue, green, red, or
+// 8-bit with a colour table when `quantize8Bit` is set or the picture is
+// grayscale. Rows go straight into the bitmap. On an error the bitmap keeps
+// what it holds at that moment (empty before the size is known, afterwards
+// full-size with the rows not yet reached still white) and the error is
+// raised: EJPEG for the library's errors, "Out of system resources" for a
+// picture whose bitmap would pass the size limit.
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap);
+
+}  // namespace pagefold

@@ -1,0 +1,71 @@
+#include "pictures/jpeg_image.h"
+
+#include "base/file_streams.h"
+#include "pictures/jpeg_decoder.h"
+
+namespace pagefold {
+namespace {
+TJPEGPixelFormat gDefaultPixelFormat = TJPEGPixelFormat::jf24Bit;
+}
+
+void TJPEGImage::SetDefaultPixelFormat(TJPEGPixelFormat format) { gDefaultPixelFormat = format; }
+TJPEGPixelFormat TJPEGImage::DefaultPixelFormat() { return gDefaultPixelFormat; }
+
+TJPEGImage::TJPEGImage() : PixelFormat(gDefaultPixelFormat) {}
+
+void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes) {
+    bitmap_.reset();
+    auto data = std::make_shared<TJPEGData>();
+    data->Bytes = std::move(bytes);
+    data_ = data;
+    if (data->Bytes.empty()) return;  // holds data, size 0 x 0; the first decoding fails
+    const JpegHeader header = ReadJpegHeader(data->Bytes.data(), data->Bytes.size());
+    data->Width = header.Width;
+    data->Height = header.Height;
+}
+
+void TJPEGImage::Assign(const TJPEGImage& source) {
+    if (&source == this) return;
+    data_ = source.data_;
+    bitmap_ = source.bitmap_;  // shares the pixels until one copy changes
+}
+
+const TBitmap& TJPEGImage::Bitmap() {
+    if (bitmap_) return *bitmap_;
+    // The bitmap belongs to the picture before decoding starts, so a failed
+    // decoding leaves it in place and the picture is never decoded twice.
+    bitmap_.emplace();
+    if (data_) {
+        DecodeJpeg(data_->Bytes.data(), data_->Bytes.size(), PixelFormat == TJPEGPixelFormat::jf8Bit, *bitmap_);
+    }
+    return *bitmap_;
+}
+
+void TJPEGImage::SaveToFile(const std::string& fileName) const {
+    CreatedFile file(fileName);
+    if (data_) file.WriteAll(data_->Bytes.data(), data_->Bytes.size());
+}
+
+int TJPEGImage::Width() const {
+    if (bitmap_) return bitmap_->Width();
+    return data_ ? data_->Width : 0;
+}
+
+int TJPEGImage::Height() const {
+    if (bitmap_) return bitmap_->Height();
+    return data_ ? data_->Height : 0;
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
+    if (!data_ && !bitmap_) return;
+    const TBitmap& bitmap = Bitmap();
+    if (!bitmap.Empty()) canvas.StretchDraw(dest, bitmap);
+}
+
+std::unique_ptr<TGraphic> TJPEGImage::NewCopy() const {
+    auto copy = std::make_unique<TJPEGImage>();
+    copy->Assign(*this);
+    return copy;
+}
+
+}  // namespace pagefold

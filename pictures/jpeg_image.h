@@ -1,0 +1,70 @@
+// TJPEGImage: one album picture as its JPEG bytes, exactly as loaded, plus the
+// bitmap decoded from them the first time a bitmap is needed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pictures/bitmap.h"
+#include "pictures/graphic.h"
+
+namespace pagefold {
+
+enum class TJPEGPixelFormat { jf24Bit, jf8Bit };
+
+// The stored JPEG bytes, shared by a picture and all its copies, with the
+// size read from the frame header (0 x 0 until a header has been read).
+struct TJPEGData {
+    std::vector<uint8_t> Bytes;
+    int Width = 0;
+    int Height = 0;
+};
+
+class TJPEGImage : public TGraphic {
+public:
+    // Process-wide defaults that every new picture starts with. The pixel
+    // format is 8-bit only on displays of 8 or fewer bits per pixel.
+    static void SetDefaultPixelFormat(TJPEGPixelFormat format);
+    static TJPEGPixelFormat DefaultPixelFormat();
+    static constexpr int kDefaultQuality = 90;
+
+    TJPEGImage();
+
+    // Stores `bytes` as the picture's new, unshared data, drops any decoded
+    // bitmap and reads the header. Raises EJPEG when the header cannot be
+    // read; the bytes then stay stored with a 0 x 0 size.
+    void LoadFromBytes(std::vector<uint8_t> bytes);
+
+    // Shares the source's stored data and takes a copy of its decoded bitmap
+    // if it has one. Quality and pixel format stay as they are.
+    void Assign(const TJPEGImage& source);
+
+    // The decoded bitmap, decoding first if there is none yet. A failed
+    // decoding raises once; the partial bitmap stays and is returned from
+    // then on without a second attempt.
+    const TBitmap& Bitmap();
+    bool HasBitmap() const { return bitmap_.has_value(); }
+
+    // Writes the stored bytes, unchanged, to a new file.
+    void SaveToFile(const std::string& fileName) const;
+
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override { return data_ == nullptr; }
+    void Draw(TCanvas& canvas, const TRect& dest) override;
+    std::unique_ptr<TGraphic> NewCopy() const override;
+
+    const TJPEGData* Data() const { return data_.get(); }
+
+    int CompressionQuality = kDefaultQuality;
+    TJPEGPixelFormat PixelFormat;
+
+private:
+    std::shared_ptr<const TJPEGData> data_;
+    std::optional<TBitmap> bitmap_;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,225 @@
+// Opening an album through its private temporary copy and loading pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "album/album_reader.h"
+#include "album/album_writer.h"
+#include "album/temporary_copy.h"
+#include "base/errors.h"
+#include "pictures/jpeg_image.h"
+#include "pictures/picture.h"
+#include "tests/support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+template <class F>
+std::string MessageOf(F&& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+const Bytes kViewer = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode;
+}
+
+const TJPEGImage* HeldJpeg(const TPicture& picture) { return dynamic_cast<const TJPEGImage*>(picture.Graphic()); }
+
+class AlbumReaderTest : public ::testing::Test {
+protected:
+    // An album made by the writer, with pictures of different sizes.
+    std::string MakeTestAlbum(const std::vector<Bytes>& pictures) {
+        test::WriteFile(work_ / "viewer", kViewer);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            names.push_back(work_ / ("picture" + std::to_string(i) + ".jpg"));
+            test::WriteFile(names.back(), pictures[i]);
+        }
+        MakeAlbum(work_ / "album", work_ / "viewer", names);
+        return work_ / "album";
+    }
+    std::string WriteRaw(const Bytes& bytes) {
+        test::WriteFile(work_ / "raw-album", bytes);
+        return work_ / "raw-album";
+    }
+
+    test::PrivateTmpdir tmpdir_;
+    test::ScratchFolder work_;
+    AlbumReader reader_;
+};
+
+TEST_F(AlbumReaderTest, OpensThroughAPrivateCopyAndLoadsEveryPicture) {
+    const std::vector<Bytes> pictures = {test::FlatJpeg(30, 20, test::kRed), test::FlatJpeg(8, 40, test::kBlue),
+                                         test::GrayRampJpeg(64, 2)};
+    const std::string album = MakeTestAlbum(pictures);
+    reader_.OpenAlbum(album);
+
+    ASSERT_EQ(reader_.ImageCount, 3);
+    const std::string folder = tmpdir_.Folder() / ("pagefold-" + std::to_string(::geteuid()));
+    EXPECT_EQ(PrivateFolderPath(), folder + "/");
+    EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
+    EXPECT_EQ(ModeOf(folder + "/tmp.pic") & 07777, 0600u);
+    EXPECT_EQ(test::ReadFile(folder + "/tmp.pic"), test::ReadFile(album));
+
+    const int sizes[3][2] = {{30, 20}, {8, 40}, {64, 2}};
+    for (int32_t i = 0; i < 3; ++i) {
+        TPicture picture;
+        reader_.LoadPicture(i, picture);
+        const TJPEGImage* jpeg = HeldJpeg(picture);
+        ASSERT_NE(jpeg, nullptr);
+        EXPECT_EQ(jpeg->Data()->Bytes, pictures[static_cast<size_t>(i)]) << "picture " << i;
+        EXPECT_EQ(jpeg->Width(), sizes[i][0]);
+        EXPECT_EQ(jpeg->Height(), sizes[i][1]);
+        EXPECT_FALSE(jpeg->HasBitmap()) << "pixels wait for the first draw";
+    }
+}
+
+TEST_F(AlbumReaderTest, BareViewerIsAnAlbumOfNoPictures) {
+    reader_.OpenAlbum(WriteRaw(kViewer));
+    EXPECT_EQ(reader_.ImageCount, 0);
+    EXPECT_TRUE(reader_.ImageOffsets.empty());
+}
+
+TEST_F(AlbumReaderTest, LyingTrailerIsAReadErrorAndLeavesNoPictures) {
+    Bytes album = kViewer;
+    album.insert(album.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+    EXPECT_EQ(MessageOf([&] { reader_.OpenAlbum(WriteRaw(album)); }), "Stream read error");
+    EXPECT_EQ(reader_.ImageCount, 0);
+}
+
+TEST_F(AlbumReaderTest, FailedLoadsKeepTheViewsPicture) {
+    const Bytes good = test::FlatJpeg(10, 10, test::kGreen);
+    const Bytes text = {'t', 'e', 'x', 't', '!', '!'};
+    // Picture 1 is not JPEG; pictures 2 and 3 share an offset, so picture 2
+    // has length 0 and reads as the whole file, which starts with the viewer.
+    const std::vector<Bytes> pictures = {good, text, good};
+    std::vector<int32_t> offsets = test::TrueOffsets(kViewer, pictures);
+    offsets.push_back(offsets[2]);
+    reader_.OpenAlbum(WriteRaw(test::RawAlbum(kViewer, pictures, offsets, 4)));
+    ASSERT_EQ(reader_.ImageCount, 4);
+
+    TPicture picture;
+    reader_.LoadPicture(0, picture);
+    const TGraphic* before = picture.Graphic();
+    const std::string noSoi = "JPEG error #" + std::to_string(JERR_NO_SOI);
+    EXPECT_EQ(MessageOf([&] { reader_.LoadPicture(1, picture); }), noSoi);
+    EXPECT_EQ(MessageOf([&] { reader_.LoadPicture(2, picture); }), noSoi);
+    EXPECT_EQ(picture.Graphic(), before);
+    reader_.LoadPicture(3, picture);
+    EXPECT_EQ(HeldJpeg(picture)->Data()->Bytes, good);
+}
+
+TEST_F(AlbumReaderTest, CopyLeftByAnEarlierRunIsReplaced) {
+    reader_.OpenAlbum(MakeTestAlbum({test::FlatJpeg(4, 4, test::kRed)}));
+    reader_.CloseAlbum();
+    AlbumReader second;
+    const std::string other = WriteRaw(kViewer);
+    second.OpenAlbum(other);
+    EXPECT_EQ(second.ImageCount, 0);
+    EXPECT_EQ(test::ReadFile(TemporaryCopyPath()), kViewer);
+}
+
+TEST_F(AlbumReaderTest, SymlinkPlantedAtTheCopyIsReplacedNotFollowed) {
+    const std::string victim = work_ / "victim";
+    test::WriteFile(victim, {'k', 'e', 'e', 'p'});
+    fs::create_directories(PrivateFolderPath());
+    fs::permissions(PrivateFolderPath(), fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_symlink(victim, TemporaryCopyPath());
+
+    reader_.OpenAlbum(MakeTestAlbum({test::FlatJpeg(4, 4, test::kRed)}));
+    EXPECT_EQ(reader_.ImageCount, 1);
+    EXPECT_EQ(test::ReadFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(S_ISREG(ModeOf(TemporaryCopyPath())));
+}
+
+TEST_F(AlbumReaderTest, UntrustworthyPrivateFoldersAreRefused) {
+    const std::string album = MakeTestAlbum({test::FlatJpeg(4, 4, test::kRed)});
+    std::string folder = PrivateFolderPath();
+    folder.pop_back();
+    const std::string expected = "Cannot open file " + TemporaryCopyPath();
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const std::string elsewhere = work_ / "elsewhere";
+    const std::vector<Case> cases = {
+        {"a symlink to a folder of ours",
+         [&] {
+             fs::create_directory(elsewhere);
+             fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+             fs::create_symlink(elsewhere, folder);
+         }},
+        {"a plain file", [&] { test::WriteFile(folder, {1}); }},
+        {"open to others", [&] {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec,
+                             fs::perm_options::replace);
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        c.arrange();
+        AlbumReader reader;
+        EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(album); }), expected) << c.name;
+        EXPECT_EQ(reader.ImageCount, 0) << c.name;
+    }
+    EXPECT_FALSE(test::Exists(elsewhere + "/tmp.pic")) << "nothing is written through a symlinked folder";
+    fs::remove_all(folder);
+}
+
+TEST_F(AlbumReaderTest, CopyOwnedBySomeoneElseIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    fs::create_directories(PrivateFolderPath());
+    fs::permissions(PrivateFolderPath(), fs::perms::owner_all, fs::perm_options::replace);
+    test::WriteFile(TemporaryCopyPath(), kViewer);
+    ASSERT_EQ(::chown(TemporaryCopyPath().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(MessageOf([] { OpenTemporaryCopy(); }), "Cannot open file " + TemporaryCopyPath());
+
+    // The same for a private folder that belongs to someone else.
+    std::string folder = PrivateFolderPath();
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    AlbumReader reader;
+    EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(WriteRaw(kViewer)); }), "Cannot open file " + TemporaryCopyPath());
+}
+
+TEST_F(AlbumReaderTest, CopyThatCannotBeMadeLeavesNothingToOpen) {
+    // A folder stands where the copy goes, and the executable is missing.
+    fs::create_directories(TemporaryCopyPath());
+    fs::permissions(PrivateFolderPath(), fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(MessageOf([&] { reader_.OpenAlbum(MakeTestAlbum({})); }), "Cannot open file " + TemporaryCopyPath());
+    fs::remove(TemporaryCopyPath());
+
+    test::WriteFile(TemporaryCopyPath(), kViewer);  // an earlier run's copy
+    AlbumReader reader;
+    EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(work_ / "missing"); }), "Cannot open file " + TemporaryCopyPath());
+}
+
+TEST_F(AlbumReaderTest, DeleteRemovesTheCopy) {
+    reader_.OpenAlbum(WriteRaw(kViewer));
+    reader_.CloseAlbum();
+    ASSERT_TRUE(test::Exists(TemporaryCopyPath()));
+    DeleteTemporaryCopy();
+    EXPECT_FALSE(test::Exists(TemporaryCopyPath()));
+}
+
+}  // namespace
+}  // namespace pagefold

@@ -1,0 +1,160 @@
+// pagefold-make, run as a user runs it: the album it writes, its listing, and
+// the inputs it refuses without leaving anything behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "album/album_writer.h"
+#include "base/errors.h"
+#include "tests/support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+struct MakerRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+MakerRun RunMaker(const std::vector<std::string>& args) {
+    std::string command = Quote(PAGEFOLD_MAKE_PATH);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " 2>&1";
+    MakerRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class MakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(folder_ / "viewer", viewer_);
+        pictures_ = {test::FlatJpeg(40, 30, test::kRed), test::SplitJpeg(16, 64, test::kBlue, test::kWhite, {80, true}),
+                     test::GrayRampJpeg(33, 7)};
+        for (size_t i = 0; i < pictures_.size(); ++i) {
+            names_.push_back(folder_ / ("p" + std::to_string(i) + ".jpg"));
+            test::WriteFile(names_.back(), pictures_[i]);
+        }
+    }
+    std::vector<std::string> MakeArgs(const std::string& output, std::vector<std::string> pictures) {
+        std::vector<std::string> args = {"-o", output, "--viewer", folder_ / "viewer"};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        return args;
+    }
+
+    test::ScratchFolder folder_;
+    Bytes viewer_ = {0x7F, 'E', 'L', 'F', 9, 9, 9, 9, 0, 0, 0, 0};
+    std::vector<Bytes> pictures_;
+    std::vector<std::string> names_;
+};
+
+TEST_F(MakerTest, WritesViewerPicturesOffsetsAndCountAsAnExecutable) {
+    const std::string album = folder_ / "Summer trip";
+    const MakerRun run = RunMaker(MakeArgs(album, names_));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(test::ReadFile(album), test::RawAlbum(viewer_, pictures_, test::TrueOffsets(viewer_, pictures_), 3));
+    struct stat info {};
+    ASSERT_EQ(::stat(album.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(FolderEntries(folder_.Path()),
+              (std::vector<std::string>{"Summer trip", "p0.jpg", "p1.jpg", "p2.jpg", "viewer"}));
+}
+
+TEST_F(MakerTest, ListShowsEachPicturesPlaceAndSize) {
+    const std::string album = folder_ / "album";
+    ASSERT_EQ(RunMaker(MakeArgs(album, names_)).exitCode, 0);
+    const MakerRun list = RunMaker({"--list", album});
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    const std::vector<int32_t> offsets = test::TrueOffsets(viewer_, pictures_);
+    const char* sizes[] = {"40 x 30", "16 x 64", "33 x 7"};
+    EXPECT_NE(list.output.find("3 pictures"), std::string::npos) << list.output;
+    for (size_t i = 0; i < 3; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%7zu %12d %12zu  %s\n", i, offsets[i], pictures_[i].size(), sizes[i]);
+        EXPECT_NE(list.output.find(line), std::string::npos) << "missing: " << line << "in:\n" << list.output;
+    }
+}
+
+TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
+    test::WriteFile(folder_ / "notes.jpg", {'h', 'e', 'l', 'l', 'o'});
+    test::WriteFile(folder_ / "empty.jpg", {});
+    // A viewer of 2 GiB (sparse): the first picture would start at 2 GiB.
+    {
+        FILE* big = std::fopen((folder_ / "big-viewer").c_str(), "w");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(big), int64_t{1} << 31), 0);
+        std::fclose(big);
+    }
+    const Bytes existing = {'o', 'l', 'd'};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const std::string out = folder_ / "out";
+    const std::vector<Case> cases = {
+        {"not a JPEG", MakeArgs(out, {names_[0], folder_ / "notes.jpg"}), "notes.jpg: not a JPEG picture"},
+        {"empty file", MakeArgs(out, {folder_ / "empty.jpg"}), "empty.jpg: not a JPEG picture"},
+        {"missing file", MakeArgs(out, {names_[0], folder_ / "gone.jpg"}), "gone.jpg: cannot read"},
+        {"past 2 GiB", {"-o", out, "--viewer", folder_ / "big-viewer", names_[0]}, "p0.jpg: the album would pass 2 GiB"},
+        {"missing viewer", {"-o", out, "--viewer", folder_ / "no-viewer", names_[0]}, "no-viewer: cannot read"},
+        {"no pictures", {"-o", out, "--viewer", folder_ / "viewer"}, "usage:"},
+    };
+    for (const Case& c : cases) {
+        for (bool outputExists : {false, true}) {
+            if (outputExists) test::WriteFile(out, existing);
+            const std::vector<std::string> before = FolderEntries(folder_.Path());
+            const MakerRun run = RunMaker(c.args);
+            EXPECT_NE(run.exitCode, 0) << c.name;
+            EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.name << ": " << run.output;
+            EXPECT_EQ(FolderEntries(folder_.Path()), before) << c.name << ": something was left behind";
+            if (outputExists) {
+                EXPECT_EQ(test::ReadFile(out), existing) << c.name;
+            }
+            fs::remove(out);
+        }
+    }
+}
+
+TEST(PlanOffsetsTest, PicturesMustStartBelowTwoGibibytes) {
+    const int64_t limit = int64_t{1} << 31;
+    const std::vector<std::string> names = {"a.jpg", "b.jpg"};
+    EXPECT_EQ(PlanOffsets(limit - 1, {10}, {"a.jpg"}), std::vector<int32_t>{INT32_MAX});
+    EXPECT_EQ(PlanOffsets(100, {10, 20}, names), (std::vector<int32_t>{100, 110}));
+    EXPECT_THROW(PlanOffsets(limit, {10}, {"a.jpg"}), Exception);
+    try {
+        PlanOffsets(limit - 10, {10, 20}, names);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("b.jpg:", 0), 0u) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace pagefold

@@ -1,0 +1,333 @@
+// Loading and decoding album pictures: what the decoder's parameters show,
+// how failures leave a picture, and how copies share bytes and pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "base/errors.h"
+#include "pictures/jpeg_image.h"
+#include "pictures/picture.h"
+#include "tests/support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+using test::Rgb;
+
+std::string LibraryError(int code) { return "JPEG error #" + std::to_string(code); }
+
+// The colour of picture pixel (x, y), top row 0, whatever the bitmap's format.
+Rgb PixelAt(const TBitmap& bitmap, int x, int y) {
+    const uint8_t* row = bitmap.Row(y);
+    if (bitmap.BitsPerPixel() == 8) {
+        const ColourEntry& c = bitmap.Colours()[row[x]];
+        return Rgb{c.red, c.green, c.blue};
+    }
+    return Rgb{row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string Describe(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+TJPEGImage Loaded(const Bytes& bytes) {
+    TJPEGImage image;
+    image.LoadFromBytes(bytes);
+    return image;
+}
+
+template <class F>
+std::string MessageOf(F&& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+// Offset of the first marker `code` (FF code) in a JPEG stream.
+size_t FindMarker(const Bytes& bytes, uint8_t code, size_t from = 2) {
+    for (size_t i = from; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
+    ADD_FAILURE() << "marker not found";
+    return 0;
+}
+
+// Rewrites the frame header's declared size.
+Bytes WithDeclaredSize(Bytes bytes, int width, int height) {
+    const size_t sof = FindMarker(bytes, 0xC0);
+    bytes[sof + 5] = static_cast<uint8_t>(height >> 8);
+    bytes[sof + 6] = static_cast<uint8_t>(height);
+    bytes[sof + 7] = static_cast<uint8_t>(width >> 8);
+    bytes[sof + 8] = static_cast<uint8_t>(width);
+    return bytes;
+}
+
+class JpegImageTest : public ::testing::Test {
+protected:
+    void TearDown() override { TJPEGImage::SetDefaultPixelFormat(TJPEGPixelFormat::jf24Bit); }
+};
+
+TEST_F(JpegImageTest, LoadReadsTheHeaderAndDecodesNothing) {
+    const Bytes bytes = test::FlatJpeg(35, 39, test::kRed);
+    TJPEGImage image = Loaded(bytes);
+    EXPECT_EQ(image.Width(), 35);
+    EXPECT_EQ(image.Height(), 39);
+    EXPECT_FALSE(image.HasBitmap());
+    EXPECT_EQ(image.Data()->Bytes, bytes);
+    EXPECT_EQ(image.CompressionQuality, 90);
+}
+
+TEST_F(JpegImageTest, ColourPictureDecodesTo24BitBottomUpBgrRows) {
+    // Awkward size: rows of 105 bytes padded to 108.
+    TJPEGImage image = Loaded(test::TopBottomJpeg(35, 40, test::kRed, test::kBlue, {95, false, false}));
+    const TBitmap& bitmap = image.Bitmap();
+    ASSERT_EQ(bitmap.BitsPerPixel(), 24);
+    ASSERT_EQ(bitmap.Width(), 35);
+    ASSERT_EQ(bitmap.Height(), 40);
+    EXPECT_EQ(bitmap.RowBytes(), 108u);
+
+    // Row 0 is the top of the picture: red, stored as blue, green, red.
+    const uint8_t* top = bitmap.Row(0);
+    EXPECT_LT(top[0], 10);
+    EXPECT_LT(top[1], 10);
+    EXPECT_GT(top[2], 245);
+    // The first stored row is the bottom of the picture: blue.
+    const uint8_t* firstStored = bitmap.Bits();
+    EXPECT_GT(firstStored[0], 245);
+    EXPECT_LT(firstStored[2], 10);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (size_t pad = 105; pad < 108; ++pad) ASSERT_EQ(bitmap.Row(y)[pad], 0) << "row " << y;
+}
+
+TEST_F(JpegImageTest, GrayscalePictureDecodesTo8BitWith236GrayLevels) {
+    TJPEGImage image = Loaded(test::GrayRampJpeg(256, 4));
+    const TBitmap& bitmap = image.Bitmap();
+    ASSERT_EQ(bitmap.BitsPerPixel(), 8);
+    EXPECT_EQ(bitmap.ColourCount(), 236);
+    EXPECT_EQ(bitmap.RowBytes(), 256u);
+    std::set<int> used;
+    for (int i = 0; i < 236; ++i) {
+        const ColourEntry& c = bitmap.Colours()[static_cast<size_t>(i)];
+        ASSERT_EQ(c.red, c.green);
+        ASSERT_EQ(c.red, c.blue);
+    }
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            ASSERT_LT(bitmap.Row(y)[x], 236);
+            used.insert(bitmap.Row(y)[x]);
+        }
+    // The ramp runs from black to white over many of the levels.
+    EXPECT_LT(PixelAt(bitmap, 0, 0).r, 8);
+    EXPECT_GT(PixelAt(bitmap, 255, 0).r, 247);
+    EXPECT_GT(used.size(), 200u);
+}
+
+TEST_F(JpegImageTest, EightBitPixelFormatQuantisesColourPictures) {
+    TJPEGImage::SetDefaultPixelFormat(TJPEGPixelFormat::jf8Bit);
+    TJPEGImage image = Loaded(test::SplitJpeg(64, 16, test::kRed, test::kGreen, {95, false, false}));
+    const TBitmap& bitmap = image.Bitmap();
+    ASSERT_EQ(bitmap.BitsPerPixel(), 8);
+    EXPECT_GT(bitmap.ColourCount(), 0);
+    EXPECT_LE(bitmap.ColourCount(), 236);
+    EXPECT_TRUE(Near(PixelAt(bitmap, 4, 8), test::kRed, 24)) << Describe(PixelAt(bitmap, 4, 8));
+    EXPECT_TRUE(Near(PixelAt(bitmap, 60, 8), test::kGreen, 24)) << Describe(PixelAt(bitmap, 60, 8));
+}
+
+TEST_F(JpegImageTest, OneRowPictureDecodesToOneRow) {
+    TJPEGImage image = Loaded(test::FlatJpeg(37, 1, test::kYellow));
+    const TBitmap& bitmap = image.Bitmap();
+    ASSERT_EQ(bitmap.Height(), 1);
+    ASSERT_EQ(bitmap.Width(), 37);
+    EXPECT_EQ(bitmap.RowBytes(), 112u);
+    EXPECT_TRUE(Near(PixelAt(bitmap, 36, 0), test::kYellow)) << Describe(PixelAt(bitmap, 36, 0));
+    EXPECT_EQ(bitmap.Row(0)[111], 0);
+}
+
+TEST_F(JpegImageTest, ProgressivePictureDecodesLikeBaseline) {
+    TJPEGImage image = Loaded(test::SplitJpeg(48, 48, test::kBlue, test::kWhite, {90, true}));
+    const TBitmap& bitmap = image.Bitmap();
+    EXPECT_TRUE(Near(PixelAt(bitmap, 2, 24), test::kBlue)) << Describe(PixelAt(bitmap, 2, 24));
+    EXPECT_TRUE(Near(PixelAt(bitmap, 45, 24), test::kWhite)) << Describe(PixelAt(bitmap, 45, 24));
+}
+
+TEST_F(JpegImageTest, FourComponentPicturesDecodeToTheirColours) {
+    // Pure red is C 0, M 255, Y 255, K 0; Adobe's files store it inverted.
+    struct Case {
+        const char* name;
+        bool adobe;
+        uint8_t stored[4];
+    };
+    for (const Case& c : {Case{"adobe inverted", true, {255, 0, 0, 255}}, Case{"plain", false, {0, 255, 255, 0}}}) {
+        Bytes cmyk;
+        for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), c.stored, c.stored + 4);
+        TJPEGImage image = Loaded(EncodeCmykJpeg(cmyk.data(), 16, 16, c.adobe));
+        const TBitmap& bitmap = image.Bitmap();
+        ASSERT_EQ(bitmap.BitsPerPixel(), 24) << c.name;
+        EXPECT_TRUE(Near(PixelAt(bitmap, 8, 8), test::kRed)) << c.name << " " << Describe(PixelAt(bitmap, 8, 8));
+    }
+}
+
+TEST_F(JpegImageTest, TruncatedPictureDecodesWithoutAnyMessage) {
+    for (bool progressive : {false, true}) {
+        // Cut in the middle of the first scan's entropy-coded data.
+        Bytes bytes = test::SplitJpeg(64, 64, test::kRed, test::kBlue, {90, progressive});
+        const size_t scan = FindMarker(bytes, 0xDA);
+        const size_t scanData = scan + 2 + (size_t{bytes[scan + 2]} << 8 | bytes[scan + 3]);
+        size_t scanEnd = scanData;
+        auto isMarker = [&](size_t i) {
+            return bytes[i] == 0xFF && bytes[i + 1] != 0 && (bytes[i + 1] < 0xD0 || bytes[i + 1] > 0xD7);
+        };
+        while (!isMarker(scanEnd)) ++scanEnd;
+        ASSERT_GT(scanEnd - scanData, 20u);
+        bytes.resize(scanData + (scanEnd - scanData) / 2);
+        TJPEGImage image = Loaded(bytes);
+        ASSERT_NO_THROW(image.Bitmap()) << "progressive " << progressive;
+        EXPECT_EQ(image.Bitmap().Width(), 64);
+        EXPECT_EQ(image.Bitmap().Height(), 64);
+    }
+}
+
+TEST_F(JpegImageTest, BytesThatAreNotJpegFailAtLoadWithTheLibrarysCode) {
+    const Bytes text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    TJPEGImage image;
+    EXPECT_EQ(MessageOf([&] { image.LoadFromBytes(text); }), LibraryError(JERR_NO_SOI));
+    // The bytes stay stored, without a size.
+    ASSERT_NE(image.Data(), nullptr);
+    EXPECT_EQ(image.Data()->Bytes, text);
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.Height(), 0);
+    EXPECT_FALSE(image.HasBitmap());
+}
+
+TEST_F(JpegImageTest, EmptyPictureFailsAtItsFirstDecodeAndNeverAgain) {
+    TJPEGImage image;
+    ASSERT_NO_THROW(image.LoadFromBytes({}));
+    EXPECT_FALSE(image.Empty());
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_INPUT_EMPTY));
+    ASSERT_TRUE(image.HasBitmap());
+    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");
+    EXPECT_TRUE(image.Bitmap().Empty());
+}
+
+TEST_F(JpegImageTest, FailureWhileScansAreReadLeavesAnEmptyBitmapForGood) {
+    // A progressive picture whose second scan names a component the frame
+    // does not have: the library stops while it reads the scans.
+    Bytes bytes = test::FlatJpeg(32, 32, test::kGreen, {90, true});
+    const size_t secondScan = FindMarker(bytes, 0xDA, FindMarker(bytes, 0xDA) + 2);
+    bytes[secondScan + 5] = 0x77;  // component selector of the scan's first component
+    TJPEGImage image = Loaded(bytes);
+    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_BAD_COMPONENT_ID));
+    EXPECT_TRUE(image.HasBitmap());
+    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");
+    EXPECT_TRUE(image.Bitmap().Empty());
+}
+
+TEST_F(JpegImageTest, FailureAfterTheRowsKeepsTheDecodedRows) {
+    // A second frame header after the scan is fatal only once all rows are in.
+    Bytes bytes = test::FlatJpeg(16, 16, test::kBlue);
+    const Bytes secondFrame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
+    bytes.insert(bytes.end() - 2, secondFrame.begin(), secondFrame.end());
+    TJPEGImage image = Loaded(bytes);
+    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_SOF_DUPLICATE));
+    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");
+    EXPECT_TRUE(Near(PixelAt(image.Bitmap(), 8, 8), test::kBlue)) << Describe(PixelAt(image.Bitmap(), 8, 8));
+}
+
+TEST_F(JpegImageTest, PictureDeclaringAHugeSizeIsRefusedBeforeAnyAllocation) {
+    const Bytes small = test::FlatJpeg(16, 16, test::kRed);
+    struct Case {
+        int width, height;
+    };
+    // 18919 x 18919 at 24 bits is just past 1 GiB; 65500 x 65500 is far past.
+    for (const Case& c : {Case{18919, 18919}, Case{65500, 65500}, Case{65500, 16400}}) {
+        TJPEGImage image = Loaded(WithDeclaredSize(small, c.width, c.height));
+        EXPECT_EQ(image.Width(), c.width);
+        EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "Out of system resources") << c.width << "x" << c.height;
+        EXPECT_TRUE(image.Bitmap().Empty());
+    }
+}
+
+TEST_F(JpegImageTest, CopiesShareBytesAndDecodedPixels) {
+    TJPEGImage source = Loaded(test::FlatJpeg(20, 10, test::kRed));
+    source.CompressionQuality = 50;
+    source.PixelFormat = TJPEGPixelFormat::jf8Bit;
+
+    TJPEGImage before;
+    before.Assign(source);
+    EXPECT_EQ(before.Data(), source.Data());
+    EXPECT_FALSE(before.HasBitmap());
+    EXPECT_EQ(before.CompressionQuality, 90) << "a copy keeps its own settings";
+
+    source.PixelFormat = TJPEGPixelFormat::jf24Bit;
+    const TBitmap& decoded = source.Bitmap();
+    TJPEGImage after;
+    after.Assign(source);
+    ASSERT_TRUE(after.HasBitmap());
+    EXPECT_TRUE(after.Bitmap().SharesPixelsWith(decoded));
+}
+
+TEST_F(JpegImageTest, PictureHolderMakesANewDefaultPictureSharingTheData) {
+    TJPEGImage source = Loaded(test::FlatJpeg(20, 10, test::kRed));
+    source.CompressionQuality = 50;
+    source.PixelFormat = TJPEGPixelFormat::jf8Bit;
+    source.Bitmap();
+
+    TPicture holder;
+    int changes = 0;
+    holder.OnChange = [&] { ++changes; };
+    holder.Assign(&source);
+    EXPECT_EQ(changes, 1);
+    auto* held = dynamic_cast<TJPEGImage*>(holder.Graphic());
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, &source);
+    EXPECT_EQ(held->Data(), source.Data());
+    EXPECT_EQ(held->CompressionQuality, 90);
+    EXPECT_EQ(held->PixelFormat, TJPEGPixelFormat::jf24Bit);
+    ASSERT_TRUE(held->HasBitmap());
+    EXPECT_TRUE(held->Bitmap().SharesPixelsWith(source.Bitmap()));
+
+    TPicture other;
+    other.Assign(holder);
+    EXPECT_EQ(dynamic_cast<TJPEGImage*>(other.Graphic())->Data(), source.Data());
+
+    holder.Assign(static_cast<const TGraphic*>(nullptr));
+    EXPECT_EQ(holder.Graphic(), nullptr);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(JpegImageTest, SaveWritesTheStoredBytesUnchanged) {
+    test::ScratchFolder folder;
+    Bytes bytes = test::FlatJpeg(24, 24, test::kGreen, {75, true});
+    const Bytes trailing = {'a', 'f', 't', 'e', 'r', ' ', 'E', 'O', 'I'};
+    bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+    TJPEGImage loaded = Loaded(bytes);
+    loaded.Bitmap();
+    TJPEGImage exported;
+    exported.CompressionQuality = 50;
+    exported.Assign(loaded);
+    exported.SaveToFile(folder / "out.jpg");
+    EXPECT_EQ(test::ReadFile(folder / "out.jpg"), bytes);
+}
+
+TEST_F(JpegImageTest, SaveFailuresCarryTheirMessages) {
+    test::ScratchFolder folder;
+    TJPEGImage image = Loaded(test::FlatJpeg(8, 8, test::kRed));
+    const std::string missing = folder / "no such folder/out.jpg";
+    EXPECT_EQ(MessageOf([&] { image.SaveToFile(missing); }), "Cannot create file " + missing);
+    EXPECT_EQ(MessageOf([&] { image.SaveToFile("/dev/full"); }), "Stream write error");
+}
+
+}  // namespace
+}  // namespace pagefold

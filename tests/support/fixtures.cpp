@@ -1,0 +1,126 @@
+#include "tests/support/fixtures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace pagefold::test {
+
+Bytes EncodeRgb(const Bytes& rgb, int width, int height, const JpegEncoding& encoding) {
+    return EncodeJpeg(rgb.data(), width, height, 3, encoding);
+}
+
+namespace {
+template <class ColourAt>
+Bytes Paint(int width, int height, ColourAt colourAt, const JpegEncoding& encoding) {
+    Bytes rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = colourAt(x, y);
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    return EncodeRgb(rgb, width, height, encoding);
+}
+}  // namespace
+
+Bytes FlatJpeg(int width, int height, Rgb colour, const JpegEncoding& encoding) {
+    return Paint(width, height, [&](int, int) { return colour; }, encoding);
+}
+
+Bytes SplitJpeg(int width, int height, Rgb left, Rgb right, const JpegEncoding& encoding) {
+    return Paint(width, height, [&](int x, int) { return x < width / 2 ? left : right; }, encoding);
+}
+
+Bytes TopBottomJpeg(int width, int height, Rgb top, Rgb bottom, const JpegEncoding& encoding) {
+    return Paint(width, height, [&](int, int y) { return y < height / 2 ? top : bottom; }, encoding);
+}
+
+Bytes GrayRampJpeg(int width, int height) {
+    Bytes gray(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) gray[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(x * 255 / (width - 1));
+    return EncodeJpeg(gray.data(), width, height, 1, JpegEncoding{95});
+}
+
+namespace {
+void Put32(Bytes& out, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
+}
+}  // namespace
+
+Bytes RawAlbum(const Bytes& viewer, const std::vector<Bytes>& pictures, const std::vector<int32_t>& offsets,
+               int32_t count) {
+    Bytes album = viewer;
+    for (const Bytes& picture : pictures) album.insert(album.end(), picture.begin(), picture.end());
+    for (int32_t offset : offsets) Put32(album, offset);
+    Put32(album, count);
+    return album;
+}
+
+std::vector<int32_t> TrueOffsets(const Bytes& viewer, const std::vector<Bytes>& pictures) {
+    std::vector<int32_t> offsets;
+    auto offset = static_cast<int32_t>(viewer.size());
+    for (const Bytes& picture : pictures) {
+        offsets.push_back(offset);
+        offset += static_cast<int32_t>(picture.size());
+    }
+    return offsets;
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+}
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pagefold-test.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    // Make folders a test locked writable again so that everything goes.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+PrivateTmpdir::PrivateTmpdir() {
+    if (const char* value = std::getenv("TMPDIR")) {
+        saved_ = value;
+        hadValue_ = true;
+    }
+    ::setenv("TMPDIR", folder_.Path().c_str(), 1);
+}
+
+PrivateTmpdir::~PrivateTmpdir() {
+    if (hadValue_)
+        ::setenv("TMPDIR", saved_.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+}  // namespace pagefold::test

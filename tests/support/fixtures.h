@@ -1,0 +1,77 @@
+// Small fixtures the tests make for themselves: JPEG pictures of flat or
+// split colours, albums, private temporary folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pictures/jpeg_encoder.h"
+
+namespace pagefold::test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kGreen{0, 255, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kYellow{255, 255, 0};
+
+// A picture of one colour.
+Bytes FlatJpeg(int width, int height, Rgb colour, const JpegEncoding& encoding = {});
+// Left half `left`, right half `right`.
+Bytes SplitJpeg(int width, int height, Rgb left, Rgb right, const JpegEncoding& encoding = {});
+// Top half `top`, bottom half `bottom`.
+Bytes TopBottomJpeg(int width, int height, Rgb top, Rgb bottom, const JpegEncoding& encoding = {});
+// A one-component picture whose gray level rises from left to right.
+Bytes GrayRampJpeg(int width, int height);
+// Pixels top row first, R, G, B.
+Bytes EncodeRgb(const Bytes& rgb, int width, int height, const JpegEncoding& encoding = {});
+
+// An album file's bytes laid out by hand, so that a test can make the
+// trailer lie: viewer bytes, pictures, the given offsets, the given count.
+Bytes RawAlbum(const Bytes& viewer, const std::vector<Bytes>& pictures, const std::vector<int32_t>& offsets,
+               int32_t count);
+// The offsets a well-made album of these pictures has.
+std::vector<int32_t> TrueOffsets(const Bytes& viewer, const std::vector<Bytes>& pictures);
+
+Bytes ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const Bytes& bytes);
+bool Exists(const std::string& path);
+
+// A fresh folder removed with everything in it at the end of the test.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Points TMPDIR at a scratch folder for the life of the object, so that the
+// temporary copy lands there.
+class PrivateTmpdir {
+public:
+    PrivateTmpdir();
+    ~PrivateTmpdir();
+    const ScratchFolder& Folder() const { return folder_; }
+
+private:
+    ScratchFolder folder_;
+    std::string saved_;
+    bool hadValue_ = false;
+};
+
+}  // namespace pagefold::test
