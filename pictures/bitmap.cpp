@@ -1,5 +1,6 @@
 #include "pictures/bitmap.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -20,39 +21,62 @@ void TBitmap::SetBitsPerPixel(int bitsPerPixel) {
     store_.reset();
 }
 
-void TBitmap::SetSize(int width, int height) {
-    if (width < 0 || height < 0) throw EOutOfResources();
-    const uint64_t rowBytes = RowBytesFor(width, bitsPerPixel_);
-    const uint64_t total = rowBytes * static_cast<uint64_t>(height);
-    if (total > kMaxBitmapBytes) throw EOutOfResources();
+TBitmap::Store::Store(const Store& other) : size(other.size), colours(other.colours) {
+    if (size > 0) {
+        bytes = static_cast<uint8_t*>(std::malloc(size));
+        if (!bytes) throw std::bad_alloc();
+        std::memcpy(bytes, other.bytes, size);
+    }
+}
 
-    std::shared_ptr<Store> store;
+TBitmap::Store::~Store() { std::free(bytes); }
+
+std::shared_ptr<TBitmap::Store> TBitmap::NewStore(size_t size) {
     try {
-        store = std::make_shared<Store>();
-        store->bytes.resize(static_cast<size_t>(total));
+        auto store = std::make_shared<Store>();
+        if (size > 0) {
+            store->bytes = static_cast<uint8_t*>(std::calloc(size, 1));
+            if (!store->bytes) throw std::bad_alloc();
+            store->size = size;
+        }
+        return store;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources();
     }
+}
+
+void TBitmap::SetSize(int width, int height) {
+    SetSizeUnpainted(width, height);
+    FillWhite(0);
+}
+
+void TBitmap::SetSizeUnpainted(int width, int height) {
+    if (width < 0 || height < 0) throw EOutOfResources();
+    const uint64_t total = RowBytesFor(width, bitsPerPixel_) * static_cast<uint64_t>(height);
+    if (total > kMaxBitmapBytes) throw EOutOfResources();
+    std::shared_ptr<Store> store = NewStore(static_cast<size_t>(total));
     if (store_) store->colours = store_->colours;
-    if (bitsPerPixel_ == 24 && width > 0) {
-        const size_t used = static_cast<size_t>(width) * 3;
-        for (int y = 0; y < height; ++y) std::memset(store->bytes.data() + rowBytes * y, 0xFF, used);
-    }
     store_ = std::move(store);
     width_ = width;
     height_ = height;
 }
 
+void TBitmap::FillWhite(int fromRow) {
+    if (bitsPerPixel_ != 24 || width_ == 0) return;
+    const size_t used = static_cast<size_t>(width_) * 3;
+    for (int y = fromRow < 0 ? 0 : fromRow; y < height_; ++y) std::memset(MutableRow(y), 0xFF, used);
+}
+
 const uint8_t* TBitmap::Row(int y) const {
-    return store_->bytes.data() + RowBytes() * static_cast<size_t>(height_ - 1 - y);
+    return store_->bytes + RowBytes() * static_cast<size_t>(height_ - 1 - y);
 }
 
 uint8_t* TBitmap::MutableRow(int y) {
     Unshare();
-    return store_->bytes.data() + RowBytes() * static_cast<size_t>(height_ - 1 - y);
+    return store_->bytes + RowBytes() * static_cast<size_t>(height_ - 1 - y);
 }
 
-const uint8_t* TBitmap::Bits() const { return store_ ? store_->bytes.data() : nullptr; }
+const uint8_t* TBitmap::Bits() const { return store_ ? store_->bytes : nullptr; }
 
 const ColourTable& TBitmap::Colours() const {
     static const ColourTable kNone{};

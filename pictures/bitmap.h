@@ -60,6 +60,11 @@ public:
     // "Out of system resources" when the store would pass kMaxBitmapBytes or
     // cannot be allocated; the bitmap is then left as it was.
     void SetSize(int width, int height);
+    // The same without painting a 24-bit bitmap white, for a caller that
+    // writes every row (or whitens the rows it could not write, FillWhite).
+    void SetSizeUnpainted(int width, int height);
+    // Paints rows `from` to the bottom of the picture white (24-bit).
+    void FillWhite(int fromRow);
 
     // Row y of the picture, counted from the top (0 is the top row).
     const uint8_t* Row(int y) const;
@@ -78,10 +83,17 @@ public:
     bool SharesPixelsWith(const TBitmap& other) const;
 
 private:
+    // Pixels come zeroed from calloc, which costs nothing for fresh pages.
     struct Store {
-        std::vector<uint8_t> bytes;
+        Store() = default;
+        Store(const Store& other);
+        ~Store();
+        Store& operator=(const Store&) = delete;
+        uint8_t* bytes = nullptr;
+        size_t size = 0;
         ColourTable colours{};
     };
+    static std::shared_ptr<Store> NewStore(size_t size);
 
     void Unshare();
 

@@ -207,8 +207,9 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& b
 
     d.Guarded([&cinfo] { jpeg_start_decompress(&cinfo); });
 
+    // Every row is about to be written; a failure part-way whitens the rest.
     bitmap.SetBitsPerPixel(bitsPerPixel);
-    bitmap.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    bitmap.SetSizeUnpainted(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
 
     if (quantize) {
         ColourTable table{};
@@ -233,25 +234,31 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& b
     uint8_t* const topRow = bitmap.MutableRow(0);
     const size_t rowBytes = bitmap.RowBytes();
 
-    if (fourComponents) {
-        std::vector<uint8_t> cmykRow(static_cast<size_t>(width) * 4);
-        const bool inverted = cinfo.saw_Adobe_marker != 0;
-        uint8_t* const cmyk = cmykRow.data();
-        d.Guarded([&] {
-            while (cinfo.output_scanline < height) {
-                const unsigned y = cinfo.output_scanline;
-                JSAMPROW row = cmyk;
-                if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-                CmykRowToBgr(cmyk, topRow - rowBytes * y, width, inverted);
-            }
-        });
-    } else {
-        d.Guarded([&] {
-            while (cinfo.output_scanline < height) {
-                JSAMPROW row = topRow - rowBytes * cinfo.output_scanline;
-                if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-            }
-        });
+    try {
+        if (fourComponents) {
+            std::vector<uint8_t> cmykRow(static_cast<size_t>(width) * 4);
+            const bool inverted = cinfo.saw_Adobe_marker != 0;
+            uint8_t* const cmyk = cmykRow.data();
+            d.Guarded([&] {
+                while (cinfo.output_scanline < height) {
+                    const unsigned y = cinfo.output_scanline;
+                    JSAMPROW row = cmyk;
+                    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+                    CmykRowToBgr(cmyk, topRow - rowBytes * y, width, inverted);
+                }
+            });
+        } else {
+            d.Guarded([&] {
+                while (cinfo.output_scanline < height) {
+                    JSAMPROW row = topRow - rowBytes * cinfo.output_scanline;
+                    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+                }
+            });
+        }
+    } catch (...) {
+        // The rows not reached look as they would in a bitmap that started white.
+        bitmap.FillWhite(static_cast<int>(cinfo.output_scanline));
+        throw;
     }
     d.Guarded([&cinfo] { jpeg_finish_decompress(&cinfo); });
 }
