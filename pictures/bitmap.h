@@ -45,6 +45,7 @@ public:
     void Draw(TCanvas& canvas, const TRect& dest) override;
     // A copy that shares the pixels until one of the two is changed.
     std::unique_ptr<TGraphic> NewCopy() const override;
+    bool Opaque() const override { return !Empty(); }
 
     // Bytes of one stored row, padding included.
     size_t RowBytes() const { return RowBytesFor(width_, bitsPerPixel_); }

@@ -5,28 +5,17 @@
 
 #include <memory>
 
+#include "base/geometry.h"
+
 namespace pagefold {
 
 class TBitmap;
 
-// A rectangle by its edges. Right < Left or Bottom < Top is allowed where a
-// drawing call says so: it mirrors along that axis.
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const TRect&) const = default;
-};
-
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
-    // One stretched source-copy of the whole bitmap into `dest`; a negative
-    // extent mirrors the picture along that axis.
+    // One stretched source-copy of the whole bitmap into `dest`; a rectangle
+    // with Right < Left or Bottom < Top mirrors the picture along that axis.
     virtual void StretchDraw(const TRect& dest, const TBitmap& bitmap) = 0;
 };
 
@@ -46,6 +35,10 @@ public:
     // A new graphic of the same class with default settings that shares this
     // one's data (the rule by which picture holders copy).
     virtual std::unique_ptr<TGraphic> NewCopy() const = 0;
+
+    // True when a draw, as things stand, paints every pixel of its rectangle
+    // (a decoded, non-empty picture).
+    virtual bool Opaque() const = 0;
 
 protected:
     TGraphic() = default;

@@ -56,6 +56,7 @@ public:
     bool Empty() const override { return data_ == nullptr; }
     void Draw(TCanvas& canvas, const TRect& dest) override;
     std::unique_ptr<TGraphic> NewCopy() const override;
+    bool Opaque() const override { return bitmap_.has_value() && !bitmap_->Empty(); }
 
     const TJPEGData* Data() const { return data_.get(); }
 

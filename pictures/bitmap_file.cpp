@@ -1,0 +1,102 @@
+#include "pictures/bitmap_file.h"
+
+#include <cstring>
+
+#include "base/errors.h"
+#include "base/file_streams.h"
+
+namespace pagefold {
+namespace {
+
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kColourTableBytes = 256 * 4;
+
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+uint32_t Get16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+uint32_t Get32(const uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap) {
+    const bool eightBit = bitmap.BitsPerPixel() == 8;
+    const auto imageSize = static_cast<uint32_t>(bitmap.StorageBytes());
+    const uint32_t offset = kFileHeaderBytes + kInfoHeaderBytes + (eightBit ? kColourTableBytes : 0);
+
+    std::vector<uint8_t> file;
+    file.reserve(offset + imageSize);
+    file.push_back('B');
+    file.push_back('M');
+    Put32(file, offset + imageSize);
+    Put16(file, 0);
+    Put16(file, 0);
+    Put32(file, offset);
+    Put32(file, kInfoHeaderBytes);
+    Put32(file, static_cast<uint32_t>(bitmap.Width()));
+    Put32(file, static_cast<uint32_t>(bitmap.Height()));
+    Put16(file, 1);
+    Put16(file, static_cast<uint32_t>(bitmap.BitsPerPixel()));
+    Put32(file, 0);  // BI_RGB
+    Put32(file, imageSize);
+    Put32(file, 0);
+    Put32(file, 0);
+    Put32(file, eightBit ? 256 : 0);
+    Put32(file, 0);
+    if (eightBit) {
+        for (const ColourEntry& entry : bitmap.Colours()) {
+            file.push_back(entry.blue);
+            file.push_back(entry.green);
+            file.push_back(entry.red);
+            file.push_back(0);
+        }
+    }
+    if (imageSize > 0) file.insert(file.end(), bitmap.Bits(), bitmap.Bits() + imageSize);
+    return file;
+}
+
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName) {
+    const std::vector<uint8_t> bytes = EncodeBitmapFile(bitmap);
+    CreatedFile file(fileName);
+    file.WriteAll(bytes.data(), bytes.size());
+}
+
+TBitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {
+    const Exception invalid("Invalid bitmap");
+    if (size < kFileHeaderBytes + kInfoHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') throw invalid;
+    const uint32_t offset = Get32(bytes + 10);
+    const uint8_t* info = bytes + kFileHeaderBytes;
+    const auto width = static_cast<int32_t>(Get32(info + 4));
+    const auto height = static_cast<int32_t>(Get32(info + 8));
+    const uint32_t bits = Get16(info + 14);
+    if (Get32(info) < kInfoHeaderBytes || Get32(info + 16) != 0 || width < 0 || height < 0 || (bits != 24 && bits != 8))
+        throw invalid;
+
+    TBitmap bitmap;
+    bitmap.SetBitsPerPixel(static_cast<int>(bits));
+    bitmap.SetSizeUnpainted(width, height);
+    if (offset > size || size - offset < bitmap.StorageBytes()) throw invalid;
+    if (bits == 8) {
+        const uint8_t* table = info + Get32(info);
+        uint32_t count = Get32(info + 32);
+        if (count == 0 || count > 256) count = 256;
+        if (table + count * 4 > bytes + offset) throw invalid;
+        ColourTable colours{};
+        for (uint32_t i = 0; i < count; ++i) colours[i] = ColourEntry{table[i * 4], table[i * 4 + 1], table[i * 4 + 2], 0};
+        bitmap.SetColours(colours, static_cast<int>(count));
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bitmap.MutableRow(height - 1 - y), bytes + offset + bitmap.RowBytes() * static_cast<size_t>(y),
+                    bitmap.RowBytes());
+    return bitmap;
+}
+
+}  // namespace pagefold

@@ -1,0 +1,31 @@
+// What the window asks of the desktop: the shell's "Open", metrics, colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/geometry.h"
+
+namespace pagefold {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a web address with the desktop's "Open" verb (the browser).
+    virtual void Open(const std::string& address) = 0;
+};
+
+class DesktopMetrics {
+public:
+    virtual ~DesktopMetrics() = default;
+    // The virtual desktop spanning all monitors.
+    virtual TRect VirtualDesktop() const = 0;
+    // Two presses of one button are a double click within this time (ms) ...
+    virtual int DoubleClickTime() const = 0;
+    // ... and this many pixels of each other, horizontally and vertically.
+    virtual int DoubleClickDistance() const = 0;
+    // The button-highlight colour, 0xFFRRGGBB.
+    virtual uint32_t ButtonHighlightColour() const = 0;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,173 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pagefold {
+
+class FakePlatform::Surface : public WindowSurface {
+public:
+    explicit Surface(FakePlatform& fake) : fake_(fake) {}
+    ~Surface() override { fake_.client_ = nullptr; }
+    void Show(TPoint position) override {
+        fake_.Shown = true;
+        fake_.WindowPosition = position;
+        Invalidate(TRect{0, 0, fake_.Screen.Width(), fake_.Screen.Height()});
+    }
+    void MoveTo(TPoint position) override {
+        fake_.WindowPosition = position;
+        fake_.WindowMoves.push_back(position);
+    }
+    void Invalidate(const TRect& area) override {
+        fake_.Invalidations.push_back(area);
+        fake_.pending_ = Union(fake_.pending_, area);
+    }
+    void PaintNow() override { fake_.Paint(); }
+    void Close() override { fake_.Closed = true; }
+
+private:
+    FakePlatform& fake_;
+};
+
+FakePlatform::FakePlatform() = default;
+FakePlatform::~FakePlatform() = default;
+
+std::unique_ptr<WindowSurface> FakePlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
+                                                                 int clientHeight) {
+    if (client_) throw std::logic_error("the fake platform has one window");
+    client_ = &client;
+    Screen = PixelSurface(clientWidth, clientHeight, kNeverPainted);
+    return std::make_unique<Surface>(*this);
+}
+
+// --- The loop -------------------------------------------------------------------
+
+void FakePlatform::Paint() {
+    if (!client_ || !Shown || pending_.IsEmpty()) return;
+    const TRect area = pending_;
+    pending_ = TRect{};
+    ++Paints;
+    const PixelSurface* frame = client_->PaintFrame();
+    if (!frame) return;  // abandoned: the screen keeps what it had
+    for (int y = area.Top; y < area.Bottom; ++y)
+        std::copy(frame->Row(y) + area.Left, frame->Row(y) + area.Right, Screen.Row(y) + area.Left);
+}
+
+void FakePlatform::RunIdle() { Paint(); }
+
+void FakePlatform::Advance(int64_t ms) {
+    const int64_t target = now_ + ms;
+    for (;;) {
+        Paint();
+        auto next = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it)
+            if (it->second.Due <= target && (next == timers_.end() || it->second.Due < next->second.Due)) next = it;
+        if (next == timers_.end()) break;
+        Timer& timer = next->second;
+        now_ = std::max(now_, timer.Due);
+        // A timer that fell behind delivers one tick and starts afresh.
+        timer.Due += timer.Interval;
+        if (timer.Due <= now_) timer.Due = now_ + timer.Interval;
+        const std::function<void()> tick = timer.Tick;  // the tick may stop its timer
+        tick();
+    }
+    now_ = std::max(now_, target);
+    Paint();
+}
+
+int FakePlatform::StartTimer(int intervalMs, std::function<void()> tick) {
+    if (failTimerStarts_ > 0) {
+        --failTimerStarts_;
+        return 0;
+    }
+    const int id = nextTimerId_++;
+    timers_[id] = Timer{intervalMs, now_ + intervalMs, std::move(tick)};
+    return id;
+}
+
+void FakePlatform::StopTimer(int id) { timers_.erase(id); }
+
+// --- Modal services --------------------------------------------------------------
+
+int FakePlatform::PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) {
+    Menus.push_back(MenuShown{screen, items, now_});
+    if (OnMenuShown) OnMenuShown();
+    MenuAnswer answer{-1, 0};
+    if (!menuAnswers_.empty()) {
+        answer = menuAnswers_.front();
+        menuAnswers_.pop_front();
+    }
+    ++modalDepth_;
+    if (answer.OpenForMs > 0) Advance(answer.OpenForMs);
+    --modalDepth_;
+    return answer.Choice;
+}
+
+void FakePlatform::ErrorReport(const std::string& text) {
+    ErrorReports.push_back(text);
+    ++modalDepth_;
+    if (ErrorReportOpenMs > 0) Advance(ErrorReportOpenMs);
+    --modalDepth_;
+}
+
+// --- Input ---------------------------------------------------------------------------
+
+TShiftState FakePlatform::Shift(TShiftState modifiers) const {
+    TShiftState shift = modifiers & (ssShift | ssAlt | ssCtrl);
+    if (leftHeld_) shift |= ssLeft;
+    if (rightHeld_) shift |= ssRight;
+    if (middleHeld_) shift |= ssMiddle;
+    return shift;
+}
+
+namespace {
+bool& Held(TMouseButton button, bool& left, bool& right, bool& middle) {
+    return button == TMouseButton::mbLeft ? left : button == TMouseButton::mbRight ? right : middle;
+}
+}  // namespace
+
+void FakePlatform::Press(TMouseButton button, TPoint client, TShiftState modifiers) {
+    if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
+    Held(button, leftHeld_, rightHeld_, middleHeld_) = true;
+    client_->MousePressed(button, client, Shift(modifiers), now_);
+    RunIdle();
+}
+
+void FakePlatform::Release(TMouseButton button, TPoint client, TShiftState modifiers) {
+    if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
+    Held(button, leftHeld_, rightHeld_, middleHeld_) = false;
+    client_->MouseReleased(button, client, Shift(modifiers));
+    RunIdle();
+}
+
+void FakePlatform::MovePointer(TPoint client, TShiftState modifiers) {
+    if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
+    client_->MouseMoved(client, Shift(modifiers));
+    RunIdle();
+}
+
+void FakePlatform::KeyPress(uint16_t key, TShiftState modifiers) {
+    if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
+    client_->KeyPressed(key, Shift(modifiers));
+    RunIdle();
+}
+
+void FakePlatform::ContextMenuKey() {
+    if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
+    client_->ContextMenuRequested();
+    RunIdle();
+}
+
+void FakePlatform::TakeCapture() {
+    if (!client_) return;
+    client_->CaptureLost();
+    RunIdle();
+}
+
+void FakePlatform::RequestClose() {
+    if (!client_) return;
+    client_->CloseRequested();
+    RunIdle();
+}
+
+}  // namespace pagefold

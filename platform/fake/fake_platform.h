@@ -1,0 +1,146 @@
+// A platform with a virtual clock, for driving the album window headless and
+// exactly: input is given as a user gives it, time passes only when a test
+// says so, modal services answer from a script (and may stay open for a
+// while, their nested loop ticking on), and everything the window asked of
+// the desktop is recorded. `Screen` holds what the user would see.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pictures/pixel_surface.h"
+#include "platform/platform.h"
+
+namespace pagefold {
+
+class FakePlatform : public Platform,
+                     private TimerService,
+                     private ModalServices,
+                     private Shell,
+                     private DesktopMetrics {
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+
+    // --- Platform ---------------------------------------------------------
+    TimerService& Timers() override { return *this; }
+    ModalServices& Modal() override { return *this; }
+    Shell& DesktopShell() override { return *this; }
+    const DesktopMetrics& Desktop() const override { return *this; }
+    std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
+                                                       int clientHeight) override;
+
+    // --- The virtual clock and the event loop -------------------------------
+    int64_t Now() const { return now_; }
+    // Runs the loop for `ms` of virtual time: each timer tick at its due
+    // time, every pending repaint before the next tick, and one at the end.
+    void Advance(int64_t ms);
+    // The loop with nothing else to do: runs the pending repaint.
+    void RunIdle();
+    // Time passes with the loop busy elsewhere: nothing runs meanwhile.
+    void Stall(int64_t ms) { now_ += ms; }
+
+    // --- Input, in client pixels; each is followed by RunIdle() ---------------
+    void Press(TMouseButton button, TPoint client, TShiftState modifiers = 0);
+    void Release(TMouseButton button, TPoint client, TShiftState modifiers = 0);
+    void MovePointer(TPoint client, TShiftState modifiers = 0);
+    void Click(TPoint client) {
+        Press(TMouseButton::mbLeft, client);
+        Release(TMouseButton::mbLeft, client);
+    }
+    void KeyPress(uint16_t key, TShiftState modifiers = 0);
+    void ContextMenuKey();
+    // The platform takes the mouse away from the window.
+    void TakeCapture();
+    // The desktop asks the window to close.
+    void RequestClose();
+
+    // --- Scripts ----------------------------------------------------------------
+    // The next popup menu stays open `openForMs` (its nested loop running),
+    // then returns `choice` (-1: dismissed). Unscripted menus are dismissed at once.
+    void AnswerMenu(int choice, int64_t openForMs = 0) { menuAnswers_.push_back({choice, openForMs}); }
+    // Runs when a popup menu opens, before its answer (to look at the window
+    // as the menu appears).
+    std::function<void()> OnMenuShown;
+    // Error reports stay open this long before they are dismissed.
+    int64_t ErrorReportOpenMs = 0;
+    // The next `count` timer starts fail, as on a platform out of timers.
+    void FailTimerStarts(int count) { failTimerStarts_ = count; }
+
+    // Desktop metrics the window reads.
+    TRect VirtualDesktopRect{0, 0, 1024, 768};
+    int DoubleClickMs = 500;
+    int DoubleClickPixels = 4;
+    uint32_t Highlight = 0xFFFFFFFFu;
+
+    // --- Records --------------------------------------------------------------
+    struct MenuShown {
+        TPoint At;
+        std::vector<MenuEntry> Items;
+        int64_t Time;
+    };
+    std::vector<MenuShown> Menus;
+    std::vector<std::string> ErrorReports;
+    std::vector<std::string> OpenedAddresses;
+    std::vector<TRect> Invalidations;  // every area the window marked
+    std::vector<TPoint> WindowMoves;   // every position change after showing
+    int Paints = 0;                    // paints that reached the window
+    bool Shown = false;
+    bool Closed = false;
+    TPoint WindowPosition;
+    int ActiveTimers() const { return static_cast<int>(timers_.size()); }
+
+    // What the user sees of the window's client area (before the first
+    // paint: a colour no picture uses, 0xFFFF00FF).
+    PixelSurface Screen;
+    static constexpr uint32_t kNeverPainted = 0xFFFF00FFu;
+    uint32_t ScreenPixel(int x, int y) const { return Screen.Pixel(x, y); }
+
+private:
+    class Surface;
+    friend class Surface;
+
+    // TimerService
+    int StartTimer(int intervalMs, std::function<void()> tick) override;
+    void StopTimer(int id) override;
+    // ModalServices
+    int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
+    void ErrorReport(const std::string& text) override;
+    // Shell
+    void Open(const std::string& address) override { OpenedAddresses.push_back(address); }
+    // DesktopMetrics
+    TRect VirtualDesktop() const override { return VirtualDesktopRect; }
+    int DoubleClickTime() const override { return DoubleClickMs; }
+    int DoubleClickDistance() const override { return DoubleClickPixels; }
+    uint32_t ButtonHighlightColour() const override { return Highlight; }
+
+    void Paint();
+    TShiftState Shift(TShiftState modifiers) const;
+
+    struct Timer {
+        int Interval;
+        int64_t Due;
+        std::function<void()> Tick;
+    };
+    int64_t now_ = 0;
+    std::map<int, Timer> timers_;
+    int nextTimerId_ = 1;
+    int failTimerStarts_ = 0;
+    struct MenuAnswer {
+        int Choice;
+        int64_t OpenForMs;
+    };
+    std::deque<MenuAnswer> menuAnswers_;
+    int modalDepth_ = 0;
+
+    WindowClient* client_ = nullptr;
+    TRect pending_;
+    bool leftHeld_ = false, rightHeld_ = false, middleHeld_ = false;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,30 @@
+// Services that run their own (nested) event loop while open. While one is
+// open, the album window takes no input but keeps repainting, and its timers
+// keep ticking.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+
+namespace pagefold {
+
+struct MenuEntry {
+    std::string Caption;  // "&" marks the access key
+    bool Checkable = false;
+    bool Checked = false;
+};
+
+class ModalServices {
+public:
+    virtual ~ModalServices() = default;
+    // Shows a popup menu with its top-left corner at `screen` and returns the
+    // index of the chosen item, or -1 when it was dismissed.
+    virtual int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) = 0;
+    // The error report: `text` in a modal message box with the application
+    // title as caption, an error icon and one OK button.
+    virtual void ErrorReport(const std::string& text) = 0;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,26 @@
+// Everything the album reaches the desktop through. One implementation runs
+// on Qt (platform/qt/); a fake with a virtual clock runs the tests.
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/modal_services.h"
+#include "platform/timer_service.h"
+#include "platform/window_surface.h"
+
+namespace pagefold {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual TimerService& Timers() = 0;
+    virtual ModalServices& Modal() = 0;
+    virtual Shell& DesktopShell() = 0;
+    virtual const DesktopMetrics& Desktop() const = 0;
+    // Makes the album window's surface; input and paint requests go to `client`.
+    virtual std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
+                                                               int clientHeight) = 0;
+};
+
+}  // namespace pagefold

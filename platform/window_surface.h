@@ -1,0 +1,59 @@
+// The album window as the platform sees it, in both directions: the surface
+// the platform gives the window (show, move, invalidate, paint now, close),
+// and the client the window gives the platform (raw input in client
+// coordinates, the composed frame when painting).
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "platform/input.h"
+
+namespace pagefold {
+
+class PixelSurface;
+
+class WindowClient {
+public:
+    virtual ~WindowClient() = default;
+
+    // Raw mouse input in client pixels (outside the window too while the
+    // left button is held). `shift` holds the modifier keys and the buttons
+    // down before this event; `timeMs` is the platform's event time.
+    virtual void MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs) = 0;
+    virtual void MouseReleased(TMouseButton button, TPoint client, TShiftState shift) = 0;
+    virtual void MouseMoved(TPoint client, TShiftState shift) = 0;
+    // The platform took the mouse away (a menu or dialog opened, say).
+    virtual void CaptureLost() = 0;
+
+    // Every key press, auto-repeats included, as a virtual-key code.
+    virtual void KeyPressed(uint16_t key, TShiftState shift) = 0;
+    // The keyboard's context-menu request (menu key, Shift+F10): no position.
+    virtual void ContextMenuRequested() = 0;
+
+    // The desktop asks the window to close.
+    virtual void CloseRequested() = 0;
+    // The window was moved by someone else (the desktop).
+    virtual void Moved(TPoint position) = 0;
+
+    // Asked while painting: the composed client area, or nullptr when this
+    // repaint was abandoned (nothing of it may reach the screen).
+    virtual const PixelSurface* PaintFrame() = 0;
+};
+
+class WindowSurface {
+public:
+    virtual ~WindowSurface() = default;
+
+    // Shows the window with its top-left corner at `position` (screen pixels).
+    virtual void Show(TPoint position) = 0;
+    virtual void MoveTo(TPoint position) = 0;
+    // Marks an area for repainting; the paint comes later from the event loop.
+    virtual void Invalidate(const TRect& area) = 0;
+    // Runs the pending paint now, if an area is marked.
+    virtual void PaintNow() = 0;
+    // Closes the window; for the main window this ends the program's loop.
+    virtual void Close() = 0;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,201 @@
+// Turning pages, read off the screen: which pictures each spread shows, how
+// one turn animates tick by tick, and turns that overlap or fail.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "tests/support/window_fixture.h"
+
+namespace pagefold {
+namespace {
+
+using test::AlbumWindowTest;
+using test::Bytes;
+
+struct Spread {
+    int rightUpper, rightLower, leftUpper, leftLower;
+    int32_t turnCount;
+    bool operator==(const Spread&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Spread& s) {
+    return out << "right " << s.rightUpper << "/" << s.rightLower << ", left " << s.leftUpper << "/" << s.leftLower
+               << ", TurnCount " << s.turnCount;
+}
+
+Spread Shown(const test::AlbumWindow& window) {
+    return Spread{window.RightPage(true), window.RightPage(false), window.LeftPage(true), window.LeftPage(false),
+                  window.form_->TurnCount};
+}
+
+class PageTurnTest : public AlbumWindowTest {
+protected:
+    Spread Shown() const { return pagefold::Shown(*this); }
+};
+
+TEST(PageTurnSequenceTest, SpreadsFollowTheAlbumOrderForAlbumsOfZeroToSevenPictures) {
+    // -1: no picture shows there (the background does).
+    constexpr Spread kFirst4{0, 2, 1, 3, 1};
+    const std::vector<std::vector<Spread>> expected = {
+        /*N=0*/ {{-1, -1, -1, -1, 1}, {-1, -1, -1, -1, 1}, {-1, -1, -1, -1, 1}},
+        /*N=1*/ {{0, -1, -1, -1, 1}, {0, -1, -1, -1, 1}, {0, -1, -1, -1, 1}},
+        /*N=2*/ {{0, -1, 1, -1, 1}, {0, -1, 1, -1, 1}, {0, -1, 1, -1, 1}},
+        /*N=3*/ {{0, 2, 1, -1, 1}, {0, 2, 1, -1, 1}, {0, 2, 1, -1, 1}},
+        /*N=4*/ {kFirst4, kFirst4, kFirst4},
+        /*N=5*/ {kFirst4, {4, 4, 0, 2, 2}, kFirst4, {4, 4, 0, 2, 2}},
+        /*N=6*/ {kFirst4, {4, 5, 0, 2, 2}, kFirst4, {4, 5, 0, 2, 2}},
+        /*N=7*/ {kFirst4, {4, 5, 0, 2, 2}, {6, 6, 4, 5, 3}, kFirst4, {4, 5, 0, 2, 2}},
+    };
+    for (int count = 0; count < static_cast<int>(expected.size()); ++count) {
+        SCOPED_TRACE("album of " + std::to_string(count) + " pictures");
+        test::AlbumWindow window;
+        window.OpenColouredAlbum(count);
+        ASSERT_EQ(window.form_->Album.ImageCount, count);
+        // Closed: the cover on the right, nothing on the left.
+        EXPECT_EQ((Spread{-1, -1, -1, -1, 0}), Shown(window));
+        for (size_t turn = 0; turn < expected[static_cast<size_t>(count)].size(); ++turn) {
+            window.TurnAndFinish();
+            EXPECT_EQ(expected[static_cast<size_t>(count)][turn], Shown(window)) << "after turn " << turn + 1;
+        }
+    }
+}
+
+TEST_F(PageTurnTest, OneTurnTakesSixtyFiveTicksAndFoldsOverTheSpine) {
+    OpenColouredAlbum(4);
+    fake_.Click(TPoint{500, 300});
+    ASSERT_EQ(form_->TurnCount, 1);
+    ASSERT_EQ(form_->FlipTop, &form_->Image2);
+    ASSERT_EQ(form_->FlipBottom, &form_->Image5);
+
+    for (int tick = 1; tick <= 64; ++tick) {
+        fake_.Advance(10);
+        const int width = 320 - 10 * tick;
+        ASSERT_EQ(form_->Image2.Width(), width) << "tick " << tick;
+        ASSERT_EQ(form_->Image5.Width(), width) << "tick " << tick;
+        // The cover folds with the pages and is hidden once below zero.
+        EXPECT_EQ(form_->Image7.Visible(), tick < 33) << "tick " << tick;
+        EXPECT_EQ(form_->Image7.Width(), width);
+        if (tick == 48) {
+            // -160: mirrored in 177-336, the picture's left edge at the spine.
+            EXPECT_TRUE(test::Identify(fake_.ScreenPixel(334, 390)).LeftHalf);
+            EXPECT_EQ(test::Identify(fake_.ScreenPixel(334, 390)).Picture, 3);
+            EXPECT_FALSE(test::Identify(fake_.ScreenPixel(180, 390)).LeftHalf);
+            EXPECT_EQ(test::Identify(fake_.ScreenPixel(180, 390)).Picture, 3);
+            EXPECT_EQ(test::Identify(fake_.ScreenPixel(174, 390)).Picture, -1) << "left of the page: background";
+        }
+    }
+    EXPECT_TRUE(form_->Timer1.Enabled());
+    EXPECT_EQ(form_->Image3.Picture.Graphic(), nullptr);
+
+    fake_.Advance(10);  // the 65th tick: the pages have arrived
+    EXPECT_FALSE(form_->Timer1.Enabled());
+    EXPECT_EQ(form_->Image3.Width(), -320);
+    EXPECT_EQ(form_->Image6.Width(), -320);
+    EXPECT_NE(form_->Image3.Picture.Graphic(), nullptr);
+    // Left pages fill columns 17-336, mirrored.
+    for (int x : {17, 100, 300, 336}) {
+        const test::Seen seen = test::Identify(fake_.ScreenPixel(x, 143));
+        EXPECT_EQ(seen.Picture, 1) << x;
+        EXPECT_EQ(seen.LeftHalf, x > 176) << x;
+    }
+    EXPECT_EQ(test::Identify(fake_.ScreenPixel(16, 143)).Picture, -1);
+    EXPECT_EQ(LeftPage(false), 3);
+    EXPECT_EQ(RightPage(true), 0);
+    EXPECT_EQ(RightPage(false), 2);
+
+    // Nothing more happens: the timer is stopped.
+    fake_.Advance(1000);
+    EXPECT_EQ(form_->Image2.Width(), -320);
+    EXPECT_EQ(fake_.ActiveTimers(), 0);
+}
+
+TEST_F(PageTurnTest, NarrowedPageShowsItsWholePictureSqueezedAtTheSpine) {
+    OpenColouredAlbum(6);
+    TurnAndFinish();
+    fake_.KeyPress(vk::Space);  // turn 2: Image1 (picture 0) turns over Image2 (picture 4)
+    fake_.Advance(160);
+    ASSERT_EQ(form_->Image1.Width(), 160);
+    // Picture 0 in columns 337-496, its left half first; picture 4 beyond.
+    EXPECT_EQ(test::Identify(fake_.ScreenPixel(338, 143)).Picture, 0);
+    EXPECT_TRUE(test::Identify(fake_.ScreenPixel(338, 143)).LeftHalf);
+    EXPECT_EQ(test::Identify(fake_.ScreenPixel(495, 143)).Picture, 0);
+    EXPECT_FALSE(test::Identify(fake_.ScreenPixel(495, 143)).LeftHalf);
+    EXPECT_EQ(test::Identify(fake_.ScreenPixel(498, 143)).Picture, 4);
+    // On the left, turn 1's pages still rest.
+    EXPECT_EQ(LeftPage(true), 1);
+}
+
+TEST_F(PageTurnTest, TurnDuringAnAnimationRetargetsItAndKeepsTheTickRhythm) {
+    OpenColouredAlbum(7);
+    TurnAndFinish();
+    ASSERT_EQ(form_->TurnCount, 1);
+
+    fake_.KeyPress(vk::Space);  // turn 2: Image1 and Image4 turn
+    fake_.Advance(305);         // 30 ticks, 5 ms into the next period
+    ASSERT_EQ(form_->Image1.Width(), 20);
+    fake_.KeyPress(vk::Space);  // turn 3 before turn 2 arrived
+    EXPECT_EQ(form_->TurnCount, 3);
+    EXPECT_EQ(form_->FlipTop, &form_->Image2);
+    EXPECT_EQ(form_->FlipBottom, &form_->Image5);
+    // The views that were turning became the incoming ones, back at 320.
+    EXPECT_EQ(form_->Image1.Width(), 320);
+    EXPECT_EQ(form_->Image4.Width(), 320);
+
+    fake_.Advance(5);  // the running 10 ms period was not restarted
+    EXPECT_EQ(form_->Image2.Width(), 310);
+
+    fake_.Advance(700);
+    // The left pages show turn 3's pages; turn 2 never arrived.
+    EXPECT_EQ((Spread{6, 6, 4, 5, 3}), Shown());
+}
+
+TEST_F(PageTurnTest, ResetAlbumClosesTheBookWithoutAnimating) {
+    OpenColouredAlbum(6);
+    TurnAndFinish();
+    TurnAndFinish();
+    form_->ResetAlbum();
+    fake_.RunIdle();
+    EXPECT_EQ(form_->TurnCount, 0);
+    EXPECT_TRUE(form_->Image7.Visible());
+    EXPECT_EQ(form_->Image7.Width(), 320);
+    EXPECT_EQ(form_->Stack().Top(), &form_->Image7);
+    EXPECT_FALSE(form_->Timer1.Enabled());
+    for (TPageView* view : {&form_->Image1, &form_->Image2, &form_->Image3, &form_->Image4, &form_->Image5,
+                            &form_->Image6})
+        EXPECT_EQ(view->Width(), 320) << view->Name();
+    // Closed: the cover on the right; no picture shows on the left.
+    EXPECT_EQ((Spread{-1, -1, -1, -1, 0}), Shown());
+}
+
+TEST_F(PageTurnTest, CloseDuringTheFirstTurnLeavesTheCoverWhileTheTimerIdles) {
+    OpenColouredAlbum(4);
+    fake_.KeyPress(vk::Space);
+    fake_.Advance(200);
+    form_->Restart1Click(form_->Restart1);
+    fake_.Advance(1000);
+    EXPECT_TRUE(form_->Timer1.Enabled()) << "ticks go on, returning at once";
+    EXPECT_TRUE(form_->Image7.Visible());
+    EXPECT_EQ(form_->Image7.Width(), 320);
+    EXPECT_EQ(form_->Image2.Width(), 320);
+    // The next turn runs normally from the running timer.
+    TurnAndFinish();
+    EXPECT_EQ((Spread{0, 2, 1, 3, 1}), Shown());
+}
+
+TEST_F(PageTurnTest, PictureThatCannotBeLoadedLeavesTheTurnUnfinished) {
+    const Bytes text = {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
+    OpenAlbum({test::ColouredPicture(0), test::ColouredPicture(1), text, test::ColouredPicture(3)});
+    fake_.KeyPress(vk::Space);
+    ASSERT_EQ(fake_.ErrorReports.size(), 1u);
+    EXPECT_EQ(fake_.ErrorReports[0], "JPEG error #" + std::to_string(JERR_NO_SOI) + ".");
+    EXPECT_EQ(form_->TurnCount, 0);
+    EXPECT_FALSE(form_->Timer1.Enabled());
+    // The pictures loaded before the failure stay in their views.
+    EXPECT_NE(form_->Image2.Picture.Graphic(), nullptr);
+    EXPECT_EQ(form_->Image4.Picture.Graphic(), nullptr);
+}
+
+}  // namespace
+}  // namespace pagefold

@@ -1,0 +1,158 @@
+// What the window shows and when it repaints: the built-in pictures, the
+// repaint rules, a picture that cannot be decoded, and composition that skips
+// hidden views without changing a pixel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "pictures/jpeg_image.h"
+#include "tests/support/window_fixture.h"
+#include "window/compositor.h"
+#include "window/error_report.h"
+
+namespace pagefold {
+namespace {
+
+using test::AlbumWindowTest;
+using test::Bytes;
+
+int Red(uint32_t p) { return (p >> 16) & 0xFF; }
+int Green(uint32_t p) { return (p >> 8) & 0xFF; }
+int Blue(uint32_t p) { return p & 0xFF; }
+
+class WindowPaintTest : public AlbumWindowTest {};
+
+TEST_F(WindowPaintTest, ClosedAlbumShowsTheFrameAndTheCover) {
+    OpenColouredAlbum(4);
+    // The description as built: Image7 321 wide, set to 320 by the reset.
+    EXPECT_EQ(form_->Image7.Width(), 320);
+    EXPECT_EQ(form_->Image8.Picture.Width(), 320);
+    EXPECT_EQ(form_->Image8.Picture.Height(), 240);
+    EXPECT_EQ(form_->Image7.Picture.Width(), 825);
+    EXPECT_EQ(form_->Image7.Picture.Height(), 1149);
+    EXPECT_EQ(fake_.WindowPosition, (TPoint{173, 116}));
+
+    for (int y = 0; y < 535; y += 7)
+        for (int x = 0; x < 677; x += 7) ASSERT_NE(fake_.ScreenPixel(x, y), FakePlatform::kNeverPainted) << x << "," << y;
+    // The wooden frame at the edge, the dark board on the left, the leather
+    // cover on the right (20-508, 337-656): red well above green and blue.
+    const uint32_t frame = fake_.ScreenPixel(8, 260), board = fake_.ScreenPixel(170, 260);
+    const uint32_t cover = fake_.ScreenPixel(500, 300), pastCover = fake_.ScreenPixel(665, 300);
+    EXPECT_GT(Red(frame), Blue(frame) + 30) << std::hex << frame;
+    EXPECT_LT(Red(board) + Green(board) + Blue(board), 300) << std::hex << board;
+    EXPECT_GT(Red(cover), Green(cover) + 40) << std::hex << cover;
+    EXPECT_GT(Red(cover), Blue(cover) + 30) << std::hex << cover;
+    EXPECT_NE(cover, pastCover);
+    // The stacking order as described: background lowest, cover on top.
+    std::vector<std::string> order;
+    for (const TPageView* view : form_->Stack().BottomToTop()) order.push_back(view->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Image8", "Image1", "Image2", "Image3", "Image4", "Image5", "Image6",
+                                               "Image7"}));
+}
+
+TEST_F(WindowPaintTest, RepaintsOnlyWhatChanged) {
+    OpenColouredAlbum(4);
+    auto marked = [&](const std::function<void()>& change) {
+        fake_.Invalidations.clear();
+        change();
+        return fake_.Invalidations;
+    };
+    const TRect upperRight{337, 23, 657, 263};
+    const TRect cover{337, 20, 657, 509};
+    TAlbumForm& f = *form_;
+
+    EXPECT_TRUE(marked([&] { f.Image1.SetWidth(320); }).empty()) << "a value equal to the current one";
+    EXPECT_TRUE(marked([&] { f.Image7.BringToFront(); }).empty()) << "raising the top view";
+    EXPECT_EQ(marked([&] { f.Image1.BringToFront(); }), std::vector<TRect>{upperRight});
+    const std::vector<TRect> oldAndNew = {upperRight, TRect{327, 23, 337, 263}};
+    EXPECT_EQ(marked([&] { f.Image1.SetWidth(-10); }), oldAndNew);
+    const std::vector<TRect> mirroredStrip = {TRect{327, 23, 337, 263}};
+    EXPECT_EQ(marked([&] { f.Image1.SetWidth(0); f.Image1.SetWidth(0); }), mirroredStrip)
+        << "the old area; width 0 covers nothing; the second set changes nothing";
+    EXPECT_EQ(marked([&] { f.Image7.SetVisible(false); }), std::vector<TRect>{cover});
+    EXPECT_TRUE(marked([&] { f.Image7.SetWidth(100); }).empty()) << "a hidden view repaints nothing";
+    const std::vector<TRect> narrowCover = {TRect{337, 20, 437, 509}};
+    EXPECT_EQ(marked([&] { f.Image7.SetVisible(true); }), narrowCover);
+    EXPECT_EQ(marked([&] { f.Image3.Picture.Assign(f.Image1.Picture); }), std::vector<TRect>{upperRight});
+    EXPECT_TRUE(marked([&] { f.Image7.SetVisible(false); f.Image7.Picture.Assign(f.Image1.Picture); }).size() == 1)
+        << "assigning a hidden view's picture repaints nothing";
+}
+
+TEST_F(WindowPaintTest, ChangesOfOneHandlerReachTheScreenTogether) {
+    OpenColouredAlbum(4);
+    const int paints = fake_.Paints;
+    fake_.KeyPress(vk::Space);  // loads four pictures, resets, raises, enables a timer
+    EXPECT_EQ(fake_.Paints, paints + 1);
+}
+
+TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn) {
+    // Picture 1's header reads, its scans do not.
+    Bytes broken = test::SplitJpeg(64, 48, test::LeftColour(1), test::RightColour(1), JpegEncoding{90, true});
+    size_t scans = 0;
+    for (size_t i = 2; i + 1 < broken.size(); ++i) {
+        if (broken[i] == 0xFF && broken[i + 1] == 0xDA && ++scans == 2) {
+            broken[i + 5] = 0x77;
+            break;
+        }
+    }
+    OpenAlbum({test::ColouredPicture(0), broken, test::ColouredPicture(2), test::ColouredPicture(3)});
+
+    fake_.KeyPress(vk::Space);
+    ASSERT_EQ(fake_.ErrorReports.size(), 1u);
+    EXPECT_EQ(fake_.ErrorReports[0], "JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID) + ".");
+    // That repaint was abandoned: the screen still shows the closed album.
+    EXPECT_EQ(test::Identify(fake_.ScreenPixel(400, 143)).Picture, -1);
+
+    fake_.Advance(700);
+    EXPECT_EQ(fake_.ErrorReports.size(), 1u) << "later repaints draw what there is, silently";
+    EXPECT_EQ(form_->TurnCount, 1);
+    EXPECT_EQ(RightPage(true), 0);
+    EXPECT_EQ(LeftPage(true), -1) << "the broken picture shows nothing";
+    EXPECT_EQ(LeftPage(false), 3);
+}
+
+TEST_F(WindowPaintTest, SkippingHiddenViewsLeavesEveryPixelAsItWas) {
+    OpenColouredAlbum(7);
+    std::mt19937 random(12345);
+    PixelSurface skipped(677, 535), drawn(677, 535);
+    for (int step = 0; step < 120; ++step) {
+        switch (random() % 6) {
+            case 0: fake_.KeyPress(vk::Space); break;
+            case 1: form_->ResetAlbum(); break;
+            default: fake_.Advance(static_cast<int64_t>(random() % 300)); break;
+        }
+        ComposeFrame(skipped, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Skip);
+        ComposeFrame(drawn, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Draw);
+        ASSERT_TRUE(std::equal(skipped.Data(), skipped.Data() + 677 * 535, drawn.Data())) << "step " << step;
+    }
+    // Without a background picture the window colour shows, skipped or not.
+    form_->Image8.Picture.Assign(static_cast<const TGraphic*>(nullptr));
+    form_->Image7.SetVisible(false);
+    ComposeFrame(skipped, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Skip);
+    ComposeFrame(drawn, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Draw);
+    EXPECT_TRUE(std::equal(skipped.Data(), skipped.Data() + 677 * 535, drawn.Data()));
+    EXPECT_EQ(skipped.Pixel(5, 5), form_->Color);
+}
+
+TEST(ErrorReportTextTest, AppendsAFullStopAfterCharactersAboveIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Cannot open file /tmp/x/tmp.pic", "Cannot open file /tmp/x/tmp.pic."},
+        {"Stream read error", "Stream read error."},
+        {"Done.", "Done."},
+        {"Really!", "Really!"},
+        {"Why?", "Why?."},
+        {"", ""},
+        {"comma,", "comma,"},
+        {"space ", "space "},
+        {"(paren)", "(paren)"},
+        {"slash/", "slash/."},
+        {"JPEG error #52", "JPEG error #52."},
+    };
+    for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorReportText(message), shown) << message;
+}
+
+}  // namespace
+}  // namespace pagefold

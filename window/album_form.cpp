@@ -1,0 +1,147 @@
+#include "window/album_form.h"
+
+#include "base/errors.h"
+#include "window/album_form_description.h"
+#include "window/compositor.h"
+#include "window/error_report.h"
+
+namespace pagefold {
+
+TAlbumForm::TAlbumForm(Platform& platform)
+    : TControl("AlbumForm"), Timer1("Timer1", platform.Timers()), Timer2("Timer2", platform.Timers()),
+      platform_(platform) {
+    ApplyAlbumFormDescription(*this);
+    frame_ = PixelSurface(ClientWidth, ClientHeight, Color);
+    surface_ = platform_.CreateWindowSurface(*this, ClientWidth, ClientHeight);
+    for (TTimer* timer : {&Timer1, &Timer2}) {
+        timer->BeforeTick = [this] { surface_->PaintNow(); };
+        timer->Deliver = [this](TTimer& t) {
+            Dispatch([&t] {
+                if (t.OnTimer) t.OnTimer(t);
+            });
+        };
+    }
+}
+
+TAlbumForm::~TAlbumForm() {
+    // Timers stop before the views and the album they act on go away.
+    Timer1.SetEnabled(false);
+    Timer2.SetEnabled(false);
+}
+
+void TAlbumForm::Dispatch(const std::function<void()>& handler) {
+    std::string message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message.clear();
+    }
+    router_.CancelCapture();
+    platform_.Modal().ErrorReport(ErrorReportText(message));
+}
+
+void TAlbumForm::Create() {
+    Dispatch([this] {
+        if (OnCreate) OnCreate(*this);
+    });
+}
+
+void TAlbumForm::Show() {
+    shown_ = true;
+    surface_->Show(TPoint{Left, Top});
+}
+
+void TAlbumForm::SetLeft(int value) {
+    if (value == Left) return;
+    Left = value;
+    if (shown_) surface_->MoveTo(TPoint{Left, Top});
+}
+
+void TAlbumForm::SetTop(int value) {
+    if (value == Top) return;
+    Top = value;
+    if (shown_) surface_->MoveTo(TPoint{Left, Top});
+}
+
+void TAlbumForm::Close() { surface_->Close(); }
+
+void TAlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
+
+void TAlbumForm::LoadPicture(int32_t index, TPageView& view) { Album.LoadPicture(index, view.Picture); }
+
+// --- Painting ---------------------------------------------------------------
+
+void TAlbumForm::InvalidateArea(const TRect& area) {
+    const TRect clipped = Intersection(area, TRect{0, 0, ClientWidth, ClientHeight});
+    if (clipped.IsEmpty() || !surface_) return;
+    surface_->Invalidate(clipped);
+}
+
+bool TAlbumForm::RaiseToTop(TPageView& view) { return stack_.Raise(view); }
+
+const PixelSurface* TAlbumForm::PaintFrame() {
+    bool composed = false;
+    Dispatch([this, &composed] {
+        ComposeFrame(frame_, Color, stack_.BottomToTop());
+        composed = true;
+    });
+    return composed ? &frame_ : nullptr;
+}
+
+// --- Input --------------------------------------------------------------------
+
+void TAlbumForm::MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs) {
+    Dispatch([&] { router_.Press(button, client, shift, timeMs); });
+}
+
+void TAlbumForm::MouseReleased(TMouseButton button, TPoint client, TShiftState shift) {
+    Dispatch([&] { router_.Release(button, client, shift); });
+}
+
+void TAlbumForm::MouseMoved(TPoint client, TShiftState shift) {
+    Dispatch([&] { router_.Move(client, shift); });
+}
+
+void TAlbumForm::CaptureLost() {
+    Dispatch([&] { router_.CancelCapture(); });
+}
+
+void TAlbumForm::KeyPressed(uint16_t key, TShiftState shift) {
+    Dispatch([&] { router_.Key(key, shift); });
+}
+
+void TAlbumForm::ContextMenuRequested() {
+    Dispatch([&] { router_.ContextMenuKey(); });
+}
+
+void TAlbumForm::CloseRequested() {
+    Dispatch([&] { Close(); });
+}
+
+void TAlbumForm::Moved(TPoint position) {
+    Left = position.X;
+    Top = position.Y;
+}
+
+int TAlbumForm::DoubleClickTime() const { return platform_.Desktop().DoubleClickTime(); }
+int TAlbumForm::DoubleClickDistance() const { return platform_.Desktop().DoubleClickDistance(); }
+
+void TAlbumForm::KeyDown(uint16_t& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(*this, key, shift);
+}
+
+void TAlbumForm::ShowPopupMenu(TPopupMenu& menu, TPoint screen) {
+    // The open menu takes the mouse.
+    router_.CancelCapture();
+    std::vector<MenuEntry> entries;
+    for (const TMenuItem* item : menu.Items) entries.push_back(MenuEntry{item->Caption, item->Checkable, item->Checked});
+    const int chosen = platform_.Modal().PopupMenu(screen, entries);
+    if (chosen < 0 || chosen >= static_cast<int>(menu.Items.size())) return;
+    TMenuItem& item = *menu.Items[static_cast<size_t>(chosen)];
+    if (item.OnClick) item.OnClick(item);
+}
+
+}  // namespace pagefold

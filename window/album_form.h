@@ -1,0 +1,151 @@
+// TAlbumForm: the album window. It owns its components (eight page views, two
+// timers, the popup menu), the album it shows, and the page-turn state. Its
+// description (window/album_form_description.cpp) is applied in the
+// constructor; FormCreate runs after that, from the program's start-up.
+//
+// Every event from the platform enters through Dispatch(), which catches an
+// error escaping a handler, cancels any mouse capture and shows the error
+// report; the handlers themselves catch nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "album/album_reader.h"
+#include "album/temporary_copy.h"
+#include "pictures/pixel_surface.h"
+#include "platform/platform.h"
+#include "window/component.h"
+#include "window/input_router.h"
+#include "window/page_view.h"
+#include "window/popup_menu.h"
+#include "window/timer.h"
+#include "window/view_stack.h"
+
+namespace pagefold {
+
+class TAlbumForm : public TControl, public WindowClient, private ViewHost, private RouterHost {
+public:
+    explicit TAlbumForm(Platform& platform);
+    ~TAlbumForm() override;
+
+    // --- Components -------------------------------------------------------
+    TPageView Image1{"Image1", *this};
+    TPageView Image2{"Image2", *this};
+    TPageView Image3{"Image3", *this};
+    TPageView Image4{"Image4", *this};
+    TPageView Image5{"Image5", *this};
+    TPageView Image6{"Image6", *this};
+    TPageView Image7{"Image7", *this};
+    TPageView Image8{"Image8", *this};
+    TTimer Timer1;
+    TTimer Timer2;
+    TPopupMenu PopupMenu1{"PopupMenu1"};
+    TMenuItem Close1{"Close1"};
+    TMenuItem Restart1{"Restart1"};
+    TMenuItem Auto1{"Auto1"};
+    TMenuItem saveall1{"saveall1"};
+    TMenuItem GetthisAlbumsMaketools1{"GetthisAlbumsMaketools1"};
+
+    // --- The window's own properties --------------------------------------
+    int Left = 0;  // screen position of the window's top-left corner
+    int Top = 0;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    std::string Caption;
+    uint32_t Color = 0;  // filled behind all page views
+    bool DoubleBuffered = false;
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TKeyEvent OnKeyDown;
+
+    // --- The album and the page-turn state ---------------------------------
+    AlbumReader Album;  // AlbumStream, ImageCount, ImageOffsets
+    std::string ExecutablePath = "/proc/self/exe";
+    int32_t TurnCount = 0;
+    TPageView* FlipTop = nullptr;
+    TPageView* FlipBottom = nullptr;
+    bool Dragging = false;
+    TPoint DragOrigin;
+
+    // --- Handlers -----------------------------------------------------------
+    void FormCreate(TComponent& Sender);
+    void FormDestroy(TComponent& Sender);
+    void ResetAlbum();
+    void BitBtn1Click(TComponent& Sender);
+    void Timer1Timer(TComponent& Sender);
+    void FormMouseDown(TComponent& Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormMouseMove(TComponent& Sender, TShiftState Shift, int X, int Y);
+    void FormMouseUp(TComponent& Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormKeyDown(TComponent& Sender, uint16_t& Key, TShiftState Shift);
+    void Close1Click(TComponent& Sender);
+    void Restart1Click(TComponent& Sender);
+    void Auto1Click(TComponent& Sender);
+    void GetthisAlbumsMaketools1Click(TComponent& Sender);
+
+    // The album reader's operations, as the window uses them.
+    void OpenAlbum();
+    void LoadPicture(int32_t index, TPageView& view);
+
+    // --- Running ----------------------------------------------------------
+    // Runs `handler` as the one dispatch point does: an escaping error is
+    // shown as an error report (after any mouse capture is cancelled) and
+    // goes no further.
+    void Dispatch(const std::function<void()>& handler);
+    // Runs OnCreate through the dispatch point.
+    void Create();
+    // Shows the window at (Left, Top).
+    void Show();
+    // Moves the window (each call one position change on screen).
+    void SetLeft(int value);
+    void SetTop(int value);
+    void Close();
+
+    const ViewStack& Stack() const { return stack_; }
+    const PixelSurface& Frame() const { return frame_; }
+    TControl* MouseCaptor() const { return router_.Captor(); }
+
+    // TControl: the window's own client area.
+    TPoint ClientOrigin() const override { return TPoint{0, 0}; }
+    int ControlWidth() const override { return ClientWidth; }
+    int ControlHeight() const override { return ClientHeight; }
+
+    // WindowClient
+    void MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs) override;
+    void MouseReleased(TMouseButton button, TPoint client, TShiftState shift) override;
+    void MouseMoved(TPoint client, TShiftState shift) override;
+    void CaptureLost() override;
+    void KeyPressed(uint16_t key, TShiftState shift) override;
+    void ContextMenuRequested() override;
+    void CloseRequested() override;
+    void Moved(TPoint position) override;
+    const PixelSurface* PaintFrame() override;
+
+private:
+    friend void ApplyAlbumFormDescription(TAlbumForm& form);
+
+    // ViewHost
+    void InvalidateArea(const TRect& area) override;
+    bool RaiseToTop(TPageView& view) override;
+    // RouterHost
+    TControl& WindowControl() override { return *this; }
+    TPoint WindowPosition() const override { return TPoint{Left, Top}; }
+    int DoubleClickTime() const override;
+    int DoubleClickDistance() const override;
+    void ShowPopupMenu(TPopupMenu& menu, TPoint screen) override;
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+
+    Platform& platform_;
+    std::unique_ptr<WindowSurface> surface_;
+    ViewStack stack_;
+    InputRouter router_{*this, stack_};
+    PixelSurface frame_;
+    bool shown_ = false;
+};
+
+// Applies the window description: every property, component and binding.
+void ApplyAlbumFormDescription(TAlbumForm& form);
+
+}  // namespace pagefold

@@ -1,0 +1,67 @@
+// Routes the window's raw mouse and key input to its page views: hit testing
+// from the top, capture by the left button, the click rule, double clicks,
+// the popup menu after a right release, and which keys reach the window.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "platform/input.h"
+
+namespace pagefold {
+
+class TControl;
+class TPopupMenu;
+class ViewStack;
+
+// What the router needs from the window.
+class RouterHost {
+public:
+    virtual ~RouterHost() = default;
+    // The window itself, which receives what no page view takes.
+    virtual TControl& WindowControl() = 0;
+    // The window's top-left corner in screen pixels.
+    virtual TPoint WindowPosition() const = 0;
+    virtual int DoubleClickTime() const = 0;
+    virtual int DoubleClickDistance() const = 0;
+    // Opens `menu` at a screen point (modal) and runs the chosen command.
+    virtual void ShowPopupMenu(TPopupMenu& menu, TPoint screen) = 0;
+    // The window's OnKeyDown.
+    virtual void KeyDown(uint16_t& key, TShiftState shift) = 0;
+};
+
+class InputRouter {
+public:
+    InputRouter(RouterHost& host, const ViewStack& views) : host_(host), views_(views) {}
+
+    // `shift` carries the modifier keys and the buttons held after the event.
+    void Press(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs);
+    void Release(TMouseButton button, TPoint client, TShiftState shift);
+    void Move(TPoint client, TShiftState shift);
+    // Ends a left-button capture: the captor receives a left release at
+    // (-1, -1), which never clicks. Nothing happens without a capture.
+    void CancelCapture();
+    // Returns false when the key was taken before reaching the window.
+    bool Key(uint16_t key, TShiftState shift);
+    void ContextMenuKey();
+
+    TControl* Captor() const { return captor_; }
+
+private:
+    TControl& Receiver(TPoint client) const;
+    void ClearDoubleClick() { lastPressValid_ = false; }
+
+    RouterHost& host_;
+    const ViewStack& views_;
+
+    TControl* captor_ = nullptr;  // set while a left press is in progress
+    bool clickArmed_ = false;
+
+    // The last press that could start a double click, in screen pixels.
+    bool lastPressValid_ = false;
+    TMouseButton lastButton_ = TMouseButton::mbLeft;
+    int64_t lastTime_ = 0;
+    TPoint lastScreen_;
+};
+
+}  // namespace pagefold

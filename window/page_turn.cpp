@@ -1,0 +1,97 @@
+// Turning pages: the closed-album reset, the sequencer that picks the next
+// spread, and the animation that folds the turning pages over the spine.
+#include "window/album_form.h"
+
+namespace pagefold {
+namespace {
+
+// Width every turning page folds through, captured from the first tick the
+// process ever handles (always 320: the first tick follows a reset).
+int32_t FullWidth = 0;
+bool FullWidthCaptured = false;
+
+constexpr int32_t kPageWidth = 320;
+constexpr int32_t kStep = 10;
+
+}  // namespace
+
+void TAlbumForm::ResetAlbum() {
+    FlipTop = &Image2;
+    FlipBottom = &Image5;
+    TurnCount = 0;
+    for (TPageView* view : {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7}) view->SetWidth(kPageWidth);
+    Image7.SetVisible(true);
+    Image7.BringToFront();
+    const int32_t count = Album.ImageCount;
+    if (count > 0) LoadPicture(0, Image1);
+    if (count > 1) LoadPicture(1, Image2);
+    if (count > 2) LoadPicture(2, Image4);
+    if (count > 3) LoadPicture(3, Image5);
+}
+
+void TAlbumForm::BitBtn1Click(TComponent& /*Sender*/) {
+    const int32_t n = TurnCount;
+    const int32_t count = Album.ImageCount;
+
+    if (n == 0) {
+        if (count > 0) LoadPicture(0, Image1);
+        if (count > 1) LoadPicture(1, Image2);
+        if (count > 2) LoadPicture(2, Image4);
+        if (count > 3) LoadPicture(3, Image5);
+        if (count < 4) ResetAlbum();
+    } else {
+        // The views of each pair swap roles at every turn: the turning view
+        // of the last turn becomes the incoming one, under its partner.
+        const bool odd = n % 2 != 0;
+        TPageView& upperIncoming = odd ? Image2 : Image1;
+        TPageView& upperTurning = odd ? Image1 : Image2;
+        TPageView& lowerIncoming = odd ? Image5 : Image4;
+        TPageView& lowerTurning = odd ? Image4 : Image5;
+        // Computed in 64 bits: a long enough run of turns cannot overflow.
+        const int64_t upper = 2 * int64_t{n} + 2;
+        const int64_t lower = 2 * int64_t{n} + 3;
+
+        if (lower <= count) {
+            upperIncoming.SetLeft(upperTurning.Left());
+            upperIncoming.SetWidth(upperTurning.Width());
+            LoadPicture(static_cast<int32_t>(upper), upperIncoming);
+            FlipTop = &upperTurning;
+            upperTurning.BringToFront();
+
+            lowerIncoming.SetLeft(lowerTurning.Left());
+            lowerIncoming.SetWidth(lowerTurning.Width());
+            // With one picture left, both incoming pages show it.
+            LoadPicture(static_cast<int32_t>(lower < count ? lower : upper), lowerIncoming);
+            FlipBottom = &lowerTurning;
+            lowerTurning.BringToFront();
+        } else {
+            ResetAlbum();
+        }
+    }
+    TurnCount = TurnCount + 1;
+    Timer1.SetEnabled(true);
+}
+
+void TAlbumForm::Timer1Timer(TComponent& /*Sender*/) {
+    if (!FullWidthCaptured) {
+        FullWidth = FlipTop->Width();
+        FullWidthCaptured = true;
+    }
+    if (TurnCount == 0) return;
+    if (TurnCount == 1) {
+        Image7.SetWidth(Image7.Width() - kStep);
+        if (Image7.Width() < 0) Image7.SetVisible(false);
+    }
+    if (FlipTop->Width() > -FullWidth) {
+        FlipTop->SetWidth(FlipTop->Width() - kStep);
+        FlipBottom->SetWidth(FlipBottom->Width() - kStep);
+        return;
+    }
+    Timer1.SetEnabled(false);
+    Image3.Picture.Assign(FlipTop->Picture);
+    Image3.SetWidth(FlipTop->Width());
+    Image6.Picture.Assign(FlipBottom->Picture);
+    Image6.SetWidth(FlipBottom->Width());
+}
+
+}  // namespace pagefold

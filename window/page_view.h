@@ -1,0 +1,71 @@
+// TPageView: a windowless picture area of the album window. Setting a
+// property to a different value marks what must be repainted; the window
+// composes all views later, in one frame.
+#pragma once
+
+#include <string>
+
+#include "pictures/picture.h"
+#include "window/component.h"
+
+namespace pagefold {
+
+class TPageView;
+
+// What a page view needs from the window it lies on.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual void InvalidateArea(const TRect& area) = 0;
+    // Raises `view` to the top of the stacking order; returns false when it
+    // already was on top.
+    virtual bool RaiseToTop(TPageView& view) = 0;
+};
+
+class TPageView : public TControl {
+public:
+    TPageView(std::string name, ViewHost& host);
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Visible() const { return visible_; }
+
+    void SetLeft(int value);
+    void SetTop(int value);
+    // Zero and negative widths are stored as given: a negative width lies to
+    // the left of Left and is drawn mirrored.
+    void SetWidth(int value);
+    void SetHeight(int value);
+    void SetBounds(int left, int top, int width, int height);
+    void SetVisible(bool value);
+    void BringToFront();
+
+    // The window pixels the view occupies: empty for width 0.
+    TRect CoveredArea() const;
+    // The rectangle the picture is stretched onto, (Left, Top) to
+    // (Left + Width, Top + Height); inverted for a negative width.
+    TRect PictureRect() const { return TRect{left_, top_, left_ + width_, top_ + height_}; }
+
+    TPoint ClientOrigin() const override { return TPoint{left_, top_}; }
+    int ControlWidth() const override { return width_; }
+    int ControlHeight() const override { return height_; }
+
+    bool Enabled = true;
+    bool Stretch = true;
+    TPicture Picture;
+
+private:
+    void ChangeGeometry(int left, int top, int width, int height);
+    void Repaint();
+
+    ViewHost& host_;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = true;
+};
+
+}  // namespace pagefold
