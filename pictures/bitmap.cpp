@@ -21,7 +21,13 @@ void TBitmap::SetBitsPerPixel(int bitsPerPixel) {
     store_.reset();
 }
 
-TBitmap::Store::Store(const Store& other) : size(other.size), colours(other.colours) {
+namespace {
+uint64_t gNextStoreId = 1;
+}
+
+TBitmap::Store::Store() : id(gNextStoreId++) {}
+
+TBitmap::Store::Store(const Store& other) : id(gNextStoreId++), size(other.size), colours(other.colours) {
     if (size > 0) {
         bytes = static_cast<uint8_t*>(std::malloc(size));
         if (!bytes) throw std::bad_alloc();
@@ -59,6 +65,7 @@ void TBitmap::SetSizeUnpainted(int width, int height) {
     store_ = std::move(store);
     width_ = width;
     height_ = height;
+    ++generation_;
 }
 
 void TBitmap::FillWhite(int fromRow) {
@@ -73,6 +80,7 @@ const uint8_t* TBitmap::Row(int y) const {
 
 uint8_t* TBitmap::MutableRow(int y) {
     Unshare();
+    ++generation_;
     return store_->bytes + RowBytes() * static_cast<size_t>(height_ - 1 - y);
 }
 
@@ -91,14 +99,11 @@ void TBitmap::SetColours(const ColourTable& table, int count) {
     }
     store_->colours = table;
     colourCount_ = count;
+    ++generation_;
 }
 
 bool TBitmap::SharesPixelsWith(const TBitmap& other) const {
     return store_ != nullptr && store_ == other.store_;
-}
-
-void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
-    if (!Empty()) canvas.StretchDraw(dest, *this);
 }
 
 std::unique_ptr<TGraphic> TBitmap::NewCopy() const { return std::make_unique<TBitmap>(*this); }

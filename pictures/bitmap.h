@@ -42,7 +42,7 @@ public:
     int BitsPerPixel() const { return bitsPerPixel_; }
     bool Empty() const override { return width_ == 0 || height_ == 0; }
 
-    void Draw(TCanvas& canvas, const TRect& dest) override;
+    const TBitmap* DrawingBitmap() override { return this; }
     // A copy that shares the pixels until one of the two is changed.
     std::unique_ptr<TGraphic> NewCopy() const override;
     bool Opaque() const override { return !Empty(); }
@@ -83,13 +83,19 @@ public:
     // callers that want to know whether a copy was made).
     bool SharesPixelsWith(const TBitmap& other) const;
 
+    // Identifies the pixels as they are now: the same pair means the same
+    // pixels, so a rendition made from them may be reused.
+    uint64_t PixelsId() const { return store_ ? store_->id : 0; }
+    uint64_t Generation() const { return generation_; }
+
 private:
     // Pixels come zeroed from calloc, which costs nothing for fresh pages.
     struct Store {
-        Store() = default;
+        Store();
         Store(const Store& other);
         ~Store();
         Store& operator=(const Store&) = delete;
+        uint64_t id;  // unique for the life of the program, never reused
         uint8_t* bytes = nullptr;
         size_t size = 0;
         ColourTable colours{};
@@ -102,6 +108,7 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 24;
     int colourCount_ = 0;
+    uint64_t generation_ = 0;  // counts the changes that may alter pixels
     std::shared_ptr<Store> store_;
 };
 

@@ -28,9 +28,13 @@ public:
     // True for a graphic that holds nothing at all.
     virtual bool Empty() const = 0;
 
-    // Draws the whole graphic stretched into `dest`. A JPEG picture decodes on
-    // its first draw, which may raise.
-    virtual void Draw(TCanvas& canvas, const TRect& dest) = 0;
+    // The bitmap a draw copies, or nullptr when drawing shows nothing. A JPEG
+    // picture decodes on its first need, which may raise.
+    virtual const TBitmap* DrawingBitmap() = 0;
+
+    // Draws the whole graphic stretched into `dest` (one stretched copy of
+    // its bitmap; nothing for an empty one).
+    void Draw(TCanvas& canvas, const TRect& dest);
 
     // A new graphic of the same class with default settings that shares this
     // one's data (the rule by which picture holders copy).

@@ -56,10 +56,9 @@ int TJPEGImage::Height() const {
     return data_ ? data_->Height : 0;
 }
 
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
-    if (!data_ && !bitmap_) return;
-    const TBitmap& bitmap = Bitmap();
-    if (!bitmap.Empty()) canvas.StretchDraw(dest, bitmap);
+const TBitmap* TJPEGImage::DrawingBitmap() {
+    if (!data_ && !bitmap_) return nullptr;
+    return &Bitmap();
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::NewCopy() const {

@@ -54,7 +54,7 @@ public:
     int Width() const override;
     int Height() const override;
     bool Empty() const override { return data_ == nullptr; }
-    void Draw(TCanvas& canvas, const TRect& dest) override;
+    const TBitmap* DrawingBitmap() override;
     std::unique_ptr<TGraphic> NewCopy() const override;
     bool Opaque() const override { return bitmap_.has_value() && !bitmap_->Empty(); }
 

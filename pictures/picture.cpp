@@ -1,6 +1,13 @@
 #include "pictures/picture.h"
 
+#include "pictures/bitmap.h"
+
 namespace pagefold {
+
+void TGraphic::Draw(TCanvas& canvas, const TRect& dest) {
+    const TBitmap* bitmap = DrawingBitmap();
+    if (bitmap && !bitmap->Empty()) canvas.StretchDraw(dest, *bitmap);
+}
 
 void TPicture::Assign(const TGraphic* source) {
     std::unique_ptr<TGraphic> copy = source ? source->NewCopy() : nullptr;

@@ -13,6 +13,12 @@ PixelSurface::PixelSurface(int width, int height, uint32_t fill)
 
 void PixelSurface::Fill(uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
+void PixelSurface::Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    pixels_.resize(static_cast<size_t>(width) * height);
+}
+
 namespace {
 
 // Source index for destination index j of n, over a source of size s: the

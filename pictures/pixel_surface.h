@@ -30,6 +30,9 @@ public:
     const uint32_t* Data() const { return pixels_.data(); }
     uint32_t* Data() { return pixels_.data(); }
     void Fill(uint32_t colour);
+    // Gives the surface a new size, keeping its memory where it can; the
+    // pixels are then undefined until drawn.
+    void Resize(int width, int height);
 
 private:
     int width_ = 0;

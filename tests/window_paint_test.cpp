@@ -114,19 +114,29 @@ TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn
     EXPECT_EQ(LeftPage(false), 3);
 }
 
-TEST_F(WindowPaintTest, SkippingHiddenViewsLeavesEveryPixelAsItWas) {
-    OpenColouredAlbum(7);
+TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelAsItWas) {
+    // Pictures larger than their pages, so that scaling really picks.
+    std::vector<Bytes> pictures;
+    for (int i = 0; i < 7; ++i)
+        pictures.push_back(test::SplitJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i), test::RightColour(i)));
+    OpenAlbum(pictures);
     std::mt19937 random(12345);
     PixelSurface skipped(677, 535), drawn(677, 535);
-    for (int step = 0; step < 120; ++step) {
+    auto same = [](const PixelSurface& a, const PixelSurface& b) {
+        return std::equal(a.Data(), a.Data() + 677 * 535, b.Data());
+    };
+    for (int step = 0; step < 150; ++step) {
         switch (random() % 6) {
             case 0: fake_.KeyPress(vk::Space); break;
             case 1: form_->ResetAlbum(); break;
             default: fake_.Advance(static_cast<int64_t>(random() % 300)); break;
         }
+        fake_.RunIdle();
         ComposeFrame(skipped, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Skip);
         ComposeFrame(drawn, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Draw);
-        ASSERT_TRUE(std::equal(skipped.Data(), skipped.Data() + 677 * 535, drawn.Data())) << "step " << step;
+        ASSERT_TRUE(same(skipped, drawn)) << "step " << step;
+        // What the window itself put on screen is the same frame.
+        ASSERT_TRUE(same(fake_.Screen, drawn)) << "step " << step;
     }
     // Without a background picture the window colour shows, skipped or not.
     form_->Image8.Picture.Assign(static_cast<const TGraphic*>(nullptr));

@@ -85,7 +85,7 @@ bool TAlbumForm::RaiseToTop(TPageView& view) { return stack_.Raise(view); }
 const PixelSurface* TAlbumForm::PaintFrame() {
     bool composed = false;
     Dispatch([this, &composed] {
-        ComposeFrame(frame_, Color, stack_.BottomToTop());
+        compositor_.Compose(frame_, Color, stack_.BottomToTop());
         composed = true;
     });
     return composed ? &frame_ : nullptr;

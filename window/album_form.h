@@ -18,6 +18,7 @@
 #include "pictures/pixel_surface.h"
 #include "platform/platform.h"
 #include "window/component.h"
+#include "window/compositor.h"
 #include "window/input_router.h"
 #include "window/page_view.h"
 #include "window/popup_menu.h"
@@ -142,6 +143,7 @@ private:
     ViewStack stack_;
     InputRouter router_{*this, stack_};
     PixelSurface frame_;
+    Compositor compositor_;
     bool shown_ = false;
 };
 

@@ -1,24 +1,45 @@
 #include "window/compositor.h"
 
-#include "pictures/pixel_surface.h"
+#include <algorithm>
+
+#include "pictures/bitmap.h"
 #include "window/page_view.h"
 
 namespace pagefold {
 namespace {
 
-// Decodes without drawing anything.
-class NullCanvas : public TCanvas {
-public:
-    void StretchDraw(const TRect&, const TBitmap&) override {}
-};
-
 bool Drawable(const TPageView& view) {
     return view.Visible() && !view.CoveredArea().IsEmpty() && view.Picture.Graphic() != nullptr;
 }
 
-void Draw(PixelSurface& frame, TPageView& view, const TRect& client) {
-    SurfaceCanvas canvas(frame, Intersection(view.CoveredArea(), client));
-    view.Picture.Graphic()->Draw(canvas, view.PictureRect());
+// For each view bottom to top: the bitmap its draw copies (decoding JPEG
+// pictures on their first need), or nullptr when it draws nothing.
+std::vector<const TBitmap*> BitmapsToDraw(const std::vector<TPageView*>& bottomToTop) {
+    std::vector<const TBitmap*> bitmaps(bottomToTop.size(), nullptr);
+    for (size_t i = 0; i < bottomToTop.size(); ++i) {
+        if (!Drawable(*bottomToTop[i])) continue;
+        const TBitmap* bitmap = bottomToTop[i]->Picture.Graphic()->DrawingBitmap();
+        if (bitmap && !bitmap->Empty()) bitmaps[i] = bitmap;
+    }
+    return bitmaps;
+}
+
+// Which views lie wholly under an opaque view above them (every view that
+// draws a non-empty bitmap paints its whole covered area).
+std::vector<bool> HiddenUnderOthers(const std::vector<TPageView*>& bottomToTop,
+                                    const std::vector<const TBitmap*>& bitmaps, const TRect& client,
+                                    bool& clientCovered) {
+    std::vector<bool> hidden(bottomToTop.size(), false);
+    std::vector<TRect> opaqueAbove;
+    for (size_t i = bottomToTop.size(); i-- > 0;) {
+        if (!bitmaps[i]) continue;
+        const TRect area = Intersection(bottomToTop[i]->CoveredArea(), client);
+        for (const TRect& cover : opaqueAbove) hidden[i] = hidden[i] || cover.ContainsRect(area);
+        if (!hidden[i]) opaqueAbove.push_back(area);
+    }
+    clientCovered = false;
+    for (const TRect& cover : opaqueAbove) clientCovered = clientCovered || cover.ContainsRect(client);
+    return hidden;
 }
 
 }  // namespace
@@ -26,34 +47,62 @@ void Draw(PixelSurface& frame, TPageView& view, const TRect& client) {
 void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
                   HiddenViews hidden) {
     const TRect client{0, 0, frame.Width(), frame.Height()};
+    auto draw = [&](TPageView& view) {
+        SurfaceCanvas canvas(frame, Intersection(view.CoveredArea(), client));
+        view.Picture.Graphic()->Draw(canvas, view.PictureRect());
+    };
     if (hidden == HiddenViews::Draw) {
         frame.Fill(background);
         for (TPageView* view : bottomToTop)
-            if (Drawable(*view)) Draw(frame, *view, client);
+            if (Drawable(*view)) draw(*view);
         return;
     }
-
-    NullCanvas decodeOnly;
-    for (TPageView* view : bottomToTop)
-        if (Drawable(*view)) view->Picture.Graphic()->Draw(decodeOnly, view->PictureRect());
-
-    // From the top down: which views lie wholly under an opaque one above.
-    std::vector<bool> skip(bottomToTop.size(), false);
-    std::vector<TRect> opaqueAbove;
-    for (size_t i = bottomToTop.size(); i-- > 0;) {
-        const TPageView& view = *bottomToTop[i];
-        if (!Drawable(view)) continue;
-        const TRect area = Intersection(view.CoveredArea(), client);
-        for (const TRect& cover : opaqueAbove)
-            if (cover.ContainsRect(area)) skip[i] = true;
-        if (!skip[i] && view.Picture.Graphic()->Opaque()) opaqueAbove.push_back(area);
-    }
+    const std::vector<const TBitmap*> bitmaps = BitmapsToDraw(bottomToTop);
     bool clientCovered = false;
-    for (const TRect& cover : opaqueAbove) clientCovered = clientCovered || cover.ContainsRect(client);
-
+    const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, client, clientCovered);
     if (!clientCovered) frame.Fill(background);
     for (size_t i = 0; i < bottomToTop.size(); ++i)
-        if (!skip[i] && Drawable(*bottomToTop[i])) Draw(frame, *bottomToTop[i], client);
+        if (bitmaps[i] && !skip[i]) draw(*bottomToTop[i]);
+}
+
+const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitmap& bitmap) {
+    Rendition& r = renditions_[&view];
+    if (r.pixels == bitmap.PixelsId() && r.generation == bitmap.Generation() && r.width == view.Width() &&
+        r.height == view.Height()) {
+        return r.image;
+    }
+    const int width = std::abs(view.Width()), height = view.Height();
+    r.image.Resize(width, height);
+    // The same picks as drawing straight onto the window: a mirrored view has
+    // the picture's first column at its right edge.
+    const TRect dest = view.Width() > 0 ? TRect{0, 0, width, height} : TRect{width, 0, 0, height};
+    StretchDraw(r.image, TRect{0, 0, width, height}, dest, bitmap);
+    r.pixels = bitmap.PixelsId();
+    r.generation = bitmap.Generation();
+    r.width = view.Width();
+    r.height = view.Height();
+    return r.image;
+}
+
+void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop) {
+    const TRect client{0, 0, frame.Width(), frame.Height()};
+    const std::vector<const TBitmap*> bitmaps = BitmapsToDraw(bottomToTop);
+    bool clientCovered = false;
+    const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, client, clientCovered);
+    if (!clientCovered) frame.Fill(background);
+
+    for (size_t i = 0; i < bottomToTop.size(); ++i) {
+        if (!bitmaps[i] || skip[i]) continue;
+        const TPageView& view = *bottomToTop[i];
+        const PixelSurface& image = RenditionFor(view, *bitmaps[i]);
+        const TRect covered = view.CoveredArea();
+        const TRect area = Intersection(covered, client);
+        const size_t run = static_cast<size_t>(area.Width());
+        for (int y = area.Top; y < area.Bottom; ++y) {
+            const uint32_t* from = image.Row(y - covered.Top) + (area.Left - covered.Left);
+            std::copy(from, from + run, frame.Row(y) + area.Left);
+        }
+    }
 }
 
 }  // namespace pagefold

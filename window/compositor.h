@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
+
+#include "pictures/pixel_surface.h"
 
 namespace pagefold {
 
-class PixelSurface;
+class TBitmap;
 class TPageView;
 
 enum class HiddenViews { Skip, Draw };
@@ -23,5 +26,26 @@ enum class HiddenViews { Skip, Draw };
 // drawn: the frame comes out the same, faster.
 void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
                   HiddenViews hidden = HiddenViews::Skip);
+
+// The same composition for the window's every frame, faster: each view keeps
+// its picture scaled to its current size (a rendition), so a frame in which
+// a view's picture and size did not change copies rows instead of picking
+// pixels again. The pixels are those ComposeFrame draws.
+class Compositor {
+public:
+    void Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop);
+
+private:
+    struct Rendition {
+        uint64_t pixels = 0;
+        uint64_t generation = 0;
+        int width = 0;  // the view's width, negative when mirrored
+        int height = 0;
+        PixelSurface image;
+    };
+    const PixelSurface& RenditionFor(const TPageView& view, const TBitmap& bitmap);
+
+    std::unordered_map<const TPageView*, Rendition> renditions_;
+};
 
 }  // namespace pagefold

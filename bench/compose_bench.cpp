@@ -1,0 +1,132 @@
+// Composing the album window during a turn, with 12 MP pictures already
+// decoded, against a memcpy of one frame in the same run. A turn ticks every
+// 10 ms; one frame should take well under a tenth of that.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "album/album_format.h"
+#include "pictures/jpeg_encoder.h"
+#include "platform/fake/fake_platform.h"
+#include "window/album_form.h"
+#include "window/compositor.h"
+
+namespace {
+
+using namespace pagefold;
+
+std::vector<uint8_t> Picture12Mp(int seed) {
+    const int width = 4000, height = 3000;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x * 0.003 + seed));
+            p[1] = static_cast<uint8_t>(128 + 100 * std::sin(y * 0.004 + seed * 2));
+            p[2] = static_cast<uint8_t>((x + y + seed * 40) & 0xFF);
+        }
+    return EncodeJpeg(rgb.data(), width, height, 3, JpegEncoding{85, false});
+}
+
+// An album of seven 12 MP pictures, opened in a window on the fake platform,
+// in the middle of turn 3: every page view holds a decoded picture.
+struct TurningWindow {
+    FakePlatform fake;
+    std::unique_ptr<TAlbumForm> form;
+    std::string folder;
+
+    TurningWindow() {
+        char pattern[] = "/tmp/pagefold-bench.XXXXXX";
+        folder = ::mkdtemp(pattern);
+        ::setenv("TMPDIR", folder.c_str(), 1);
+        std::vector<uint8_t> album = {0, 0, 0, 0};
+        std::vector<int32_t> offsets;
+        for (int i = 0; i < 7; ++i) {
+            offsets.push_back(static_cast<int32_t>(album.size()));
+            const std::vector<uint8_t> picture = Picture12Mp(i);
+            album.insert(album.end(), picture.begin(), picture.end());
+        }
+        for (int32_t value : offsets)
+            for (int shift = 0; shift < 32; shift += 8) album.push_back(static_cast<uint8_t>(value >> shift));
+        for (int shift = 0; shift < 32; shift += 8) album.push_back(static_cast<uint8_t>(7 >> shift));
+        const std::string path = folder + "/album";
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(album.data(), 1, album.size(), file);
+        std::fclose(file);
+
+        form = std::make_unique<TAlbumForm>(fake);
+        form->ExecutablePath = path;
+        form->Create();
+        form->Show();
+        for (int turn = 0; turn < 2; ++turn) {
+            fake.KeyPress(vk::Space);
+            fake.Advance(700);
+        }
+        fake.KeyPress(vk::Space);  // turn 3
+    }
+    ~TurningWindow() {
+        form.reset();
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+};
+
+TurningWindow& Window() {
+    static TurningWindow window;
+    return window;
+}
+
+// One tick's frame as the window composes it: after `ticks` ticks of turn 3,
+// the turning pages at 320 - 10 x ticks, one step narrower every other
+// iteration, as from tick to tick; the other views keep their renditions.
+void BM_ComposeTickFrame(benchmark::State& state) {
+    TurningWindow& w = Window();
+    const int width = 320 - 10 * static_cast<int>(state.range(0));
+    Compositor compositor;
+    PixelSurface frame(677, 535);
+    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop());  // decodes
+    int step = 0;
+    for (auto _ : state) {
+        const int now = width - 10 * (step++ % 2);
+        w.form->FlipTop->SetWidth(now);
+        w.form->FlipBottom->SetWidth(now);
+        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop());
+        benchmark::DoNotOptimize(frame.Data());
+    }
+}
+BENCHMARK(BM_ComposeTickFrame)->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(63)->Unit(
+    benchmark::kMicrosecond);
+
+// The same frames drawn straight from the pictures every time, every view
+// drawn (the plain composition the faster one must match pixel for pixel).
+void BM_ComposeTickFramePlain(benchmark::State& state) {
+    TurningWindow& w = Window();
+    const int width = 320 - 10 * static_cast<int>(state.range(0));
+    w.form->FlipTop->SetWidth(width);
+    w.form->FlipBottom->SetWidth(width);
+    PixelSurface frame(677, 535);
+    for (auto _ : state) {
+        ComposeFrame(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), HiddenViews::Draw);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+}
+BENCHMARK(BM_ComposeTickFramePlain)->ArgName("ticks")->Arg(1)->Arg(32)->Arg(63)->Unit(benchmark::kMicrosecond);
+
+// The peer: copying one finished frame.
+void BM_MemcpyOfOneFrame(benchmark::State& state) {
+    std::vector<uint32_t> from(677 * 535, 0xFF123456), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+BENCHMARK(BM_MemcpyOfOneFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
