@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "base/private_folder.h"
 
 namespace pagefold {
 namespace {
@@ -32,6 +33,8 @@ private:
     int fd_;
 };
 
+}  // namespace
+
 std::string TemporaryRoot() {
     const char* tmpdir = std::getenv("TMPDIR");
     std::string root = (tmpdir && *tmpdir) ? tmpdir : "/tmp";
@@ -39,21 +42,9 @@ std::string TemporaryRoot() {
     return root;
 }
 
-// Opens the private folder, making it first when `create` is set. Returns an
-// invalid descriptor when the folder is missing or cannot be trusted.
-Descriptor OpenPrivateFolder(bool create) {
-    std::string path = PrivateFolderPath();
-    path.pop_back();
-    if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return Descriptor();
-    Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.valid()) return Descriptor();
-    struct stat info {};
-    if (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0) {
-        return Descriptor();
-    }
-    return Descriptor(folder.release());
-}
+namespace {
+
+Descriptor OpenFolder(bool create) { return Descriptor(OpenPrivateFolder(PrivateFolderPath(), create)); }
 
 // Copies all of `from` into `to`: the kernel's in-file copy where the file
 // systems allow it, else sendfile, else plain reads and writes.
@@ -104,7 +95,7 @@ std::string PrivateFolderPath() { return TemporaryRoot() + "/pagefold-" + std::t
 std::string TemporaryCopyPath() { return PrivateFolderPath() + kTemporaryCopyName; }
 
 bool CopyToTemporaryCopy(const std::string& executable) {
-    const Descriptor folder = OpenPrivateFolder(true);
+    const Descriptor folder = OpenFolder(true);
     if (!folder.valid()) return false;
     // Whatever stands at the name goes first, so that a failed copy never
     // leaves an earlier album to be shown in its place. Removing a symlink or
@@ -123,21 +114,16 @@ bool CopyToTemporaryCopy(const std::string& executable) {
 }
 
 ReadOnlyFile OpenTemporaryCopy() {
-    const Descriptor folder = OpenPrivateFolder(false);
+    const Descriptor folder = OpenFolder(false);
     if (folder.valid()) {
-        Descriptor file(
-            ::openat(folder.get(), kTemporaryCopyName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info {};
-        if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == ::geteuid()) {
-            return ReadOnlyFile(file.release());
-        }
+        const int file = OpenPrivateFile(folder.get(), kTemporaryCopyName, O_RDONLY);
+        if (file >= 0) return ReadOnlyFile(file);
     }
     throw EFOpenError(TemporaryCopyPath());
 }
 
 void DeleteTemporaryCopy() {
-    const Descriptor folder = OpenPrivateFolder(false);
+    const Descriptor folder = OpenFolder(false);
     if (folder.valid()) ::unlinkat(folder.get(), kTemporaryCopyName, 0);
 }
 

@@ -15,6 +15,8 @@ namespace pagefold {
 inline constexpr const char* kTemporaryCopyName = "tmp.pic";
 inline constexpr const char* kRunningExecutable = "/proc/self/exe";
 
+// ${TMPDIR:-/tmp} without a trailing "/".
+std::string TemporaryRoot();
 // The private folder's path, ending in "/".
 std::string PrivateFolderPath();
 std::string TemporaryCopyPath();

@@ -25,6 +25,9 @@ public:
     // The error report: `text` in a modal message box with the application
     // title as caption, an error icon and one OK button.
     virtual void ErrorReport(const std::string& text) = 0;
+    // The refusal of a second start: `text` with the application title as
+    // caption, no icon, one "OK" button that Enter and Esc both press.
+    virtual void RefusalMessage(const std::string& text) = 0;
 };
 
 }  // namespace pagefold

@@ -21,6 +21,9 @@ public:
     // Makes the album window's surface; input and paint requests go to `client`.
     virtual std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                int clientHeight) = 0;
+    // Runs the event loop until the main window closes or the program is
+    // asked to end (SIGTERM, SIGINT, SIGHUP, the end of the session).
+    virtual void RunLoop() = 0;
 };
 
 }  // namespace pagefold

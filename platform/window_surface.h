@@ -52,7 +52,9 @@ public:
     virtual void Invalidate(const TRect& area) = 0;
     // Runs the pending paint now, if an area is marked.
     virtual void PaintNow() = 0;
-    // Closes the window; for the main window this ends the program's loop.
+    virtual void Hide() = 0;
+    // Closes the window; for the main window this asks the program's loop to
+    // end (the window stays on screen until it has).
     virtual void Close() = 0;
 };
 

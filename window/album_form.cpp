@@ -1,5 +1,7 @@
 #include "window/album_form.h"
 
+#include <new>
+
 #include "base/errors.h"
 #include "window/album_form_description.h"
 #include "window/compositor.h"
@@ -34,6 +36,8 @@ void TAlbumForm::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
         return;
+    } catch (const std::bad_alloc&) {
+        message = EOutOfResources().what();
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {
@@ -46,6 +50,13 @@ void TAlbumForm::Dispatch(const std::function<void()>& handler) {
 void TAlbumForm::Create() {
     Dispatch([this] {
         if (OnCreate) OnCreate(*this);
+    });
+}
+
+void TAlbumForm::Destroy() {
+    surface_->Hide();
+    Dispatch([this] {
+        if (OnDestroy) OnDestroy(*this);
     });
 }
 

@@ -97,6 +97,8 @@ public:
     void Dispatch(const std::function<void()>& handler);
     // Runs OnCreate through the dispatch point.
     void Create();
+    // Hides the window, then runs OnDestroy through the dispatch point.
+    void Destroy();
     // Shows the window at (Left, Top).
     void Show();
     // Moves the window (each call one position change on screen).

@@ -23,6 +23,7 @@ public:
         fake_.pending_ = Union(fake_.pending_, area);
     }
     void PaintNow() override { fake_.Paint(); }
+    void Hide() override { fake_.Hidden = true; }
     void Close() override { fake_.Closed = true; }
 
 private:

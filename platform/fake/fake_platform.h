@@ -34,6 +34,13 @@ public:
     const DesktopMetrics& Desktop() const override { return *this; }
     std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                        int clientHeight) override;
+    // Runs `Loop`, the test's script for the program's event loop.
+    void RunLoop() override {
+        ++LoopsRun;
+        if (Loop) Loop();
+    }
+    std::function<void()> Loop;
+    int LoopsRun = 0;
 
     // --- The virtual clock and the event loop -------------------------------
     int64_t Now() const { return now_; }
@@ -86,11 +93,13 @@ public:
     };
     std::vector<MenuShown> Menus;
     std::vector<std::string> ErrorReports;
+    std::vector<std::string> RefusalMessages;
     std::vector<std::string> OpenedAddresses;
     std::vector<TRect> Invalidations;  // every area the window marked
     std::vector<TPoint> WindowMoves;   // every position change after showing
     int Paints = 0;                    // paints that reached the window
     bool Shown = false;
+    bool Hidden = false;
     bool Closed = false;
     TPoint WindowPosition;
     int ActiveTimers() const { return static_cast<int>(timers_.size()); }
@@ -111,6 +120,7 @@ private:
     // ModalServices
     int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
     void ErrorReport(const std::string& text) override;
+    void RefusalMessage(const std::string& text) override { RefusalMessages.push_back(text); }
     // Shell
     void Open(const std::string& address) override { OpenedAddresses.push_back(address); }
     // DesktopMetrics

@@ -1,0 +1,54 @@
+#include "app/album_program.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/placement.h"
+#include "base/errors.h"
+#include "platform/platform.h"
+#include "window/album_form.h"
+#include "window/error_report.h"
+
+namespace pagefold {
+
+int RunAlbumProgram(Platform& platform, const std::string& executablePath, const std::string& tokenFolder) {
+    std::optional<SingleInstanceToken> token;
+    try {
+        token.emplace(tokenFolder);
+    } catch (const Exception& error) {
+        // Without a trustworthy token the program cannot know it is alone.
+        platform.Modal().ErrorReport(ErrorReportText(error.what()));
+        return 0;
+    }
+    if (token->Existed()) {
+        // The reference taken stays held while the message shows.
+        platform.Modal().RefusalMessage(kAlreadyRunning);
+        return 0;
+    }
+
+    std::unique_ptr<TAlbumForm> form;
+    try {
+        form = std::make_unique<TAlbumForm>(platform);
+        form->ExecutablePath = executablePath;
+        form->Create();  // an error in FormCreate is reported there, and start-up goes on
+        const TPoint at = CentredPosition(platform.Desktop().VirtualDesktop(), form->ClientWidth, form->ClientHeight);
+        form->Left = at.X;
+        form->Top = at.Y;
+        form->Show();
+        platform.RunLoop();
+    } catch (const Exception& error) {
+        form.reset();
+        platform.Modal().ErrorReport(ErrorReportText(error.what()));
+    } catch (...) {
+        form.reset();
+        platform.Modal().ErrorReport("");
+    }
+    token->ReleaseOwnership();
+    // The window goes last: hidden, then FormDestroy closes the album and
+    // deletes the temporary copy. The token's reference is held until the
+    // process ends, so a start during this shutdown is refused.
+    if (form) form->Destroy();
+    return 0;
+}
+
+}  // namespace pagefold

@@ -1,0 +1,15 @@
+// The application title: the executable's file name without its folder, cut
+// at its first ".", every character after the first in lower case. It is the
+// caption of both message boxes and the program's name on the desktop.
+#pragma once
+
+#include <string>
+
+namespace pagefold {
+
+std::string ApplicationTitle(const std::string& executablePath);
+
+// The running executable's full path (/proc/self/exe), or "" when unknown.
+std::string RunningExecutablePath();
+
+}  // namespace pagefold

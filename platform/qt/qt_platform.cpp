@@ -1,0 +1,87 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleHints>
+#include <QUrl>
+#include <cstdlib>
+
+#include "platform/qt/album_widget.h"
+#include "platform/qt/qt_modal.h"
+#include "platform/qt/qt_timers.h"
+#include "platform/qt/termination_signals.h"
+
+namespace pagefold {
+namespace {
+
+class QtShell : public Shell {
+public:
+    void Open(const std::string& address) override {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    }
+};
+
+class QtDesktopMetrics : public DesktopMetrics {
+public:
+    TRect VirtualDesktop() const override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return TRect{};
+        const QRect desktop = screen->virtualGeometry();
+        return TRect{desktop.left(), desktop.top(), desktop.left() + desktop.width(), desktop.top() + desktop.height()};
+    }
+    int DoubleClickTime() const override { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+    int DoubleClickDistance() const override { return QGuiApplication::styleHints()->mouseDoubleClickDistance(); }
+    uint32_t ButtonHighlightColour() const override {
+        return QApplication::palette().color(QPalette::Light).rgb() | 0xFF000000u;
+    }
+};
+
+}  // namespace
+
+void PreferX11OnWayland() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (wayland && *wayland && !(chosen && *chosen)) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+struct QtPlatform::Impl {
+    int argc = 1;
+    char* argv[2];
+    std::unique_ptr<QApplication> application;
+    QString title;
+    QtTimerService timers;
+    std::unique_ptr<QtModalServices> modal;
+    QtShell shell;
+    QtDesktopMetrics desktop;
+};
+
+QtPlatform::QtPlatform(const char* programName, const std::string& title) : impl_(std::make_unique<Impl>()) {
+    // The desktop's name for the program's windows (X11's WM_CLASS).
+    if (!std::getenv("RESOURCE_NAME")) ::setenv("RESOURCE_NAME", title.c_str(), 1);
+    impl_->argv[0] = const_cast<char*>(programName);
+    impl_->argv[1] = nullptr;
+    impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+    impl_->title = QString::fromLocal8Bit(title.c_str());
+    QApplication::setApplicationName(impl_->title);
+    QApplication::setQuitOnLastWindowClosed(false);
+    impl_->modal = std::make_unique<QtModalServices>(title);
+    QuitLoopOnTerminationSignals();
+}
+
+QtPlatform::~QtPlatform() = default;
+
+TimerService& QtPlatform::Timers() { return impl_->timers; }
+ModalServices& QtPlatform::Modal() { return *impl_->modal; }
+Shell& QtPlatform::DesktopShell() { return impl_->shell; }
+const DesktopMetrics& QtPlatform::Desktop() const { return impl_->desktop; }
+
+std::unique_ptr<WindowSurface> QtPlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
+                                                               int clientHeight) {
+    return std::make_unique<AlbumWidget>(client, clientWidth, clientHeight, impl_->title);
+}
+
+void QtPlatform::RunLoop() { QApplication::exec(); }
+
+}  // namespace pagefold
