@@ -22,8 +22,11 @@ check: deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
+# Builds, paints a dozen pictures, makes them into an album and opens it.
 demo: deps
-	@echo "make demo: the viewer application is not built yet; for now 'make check' builds and tests the album format, the picture decoder and pagefold-make."
+	$(MAKE) build
+	cmake --build $(BUILD_DIR) --target demo-album
+	BUILD_DIR=$(BUILD_DIR) scripts/run-demo
 
 bench: deps
 	$(MAKE) build

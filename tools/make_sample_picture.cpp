@@ -1,8 +1,9 @@
-// pagefold-sample: paints a photo-like picture (sky, sun, hills, water, grain)
-// and writes it as JPEG. The demo album and the benchmarks are made from these
-// pictures, so the project needs no picture files from anywhere else.
+// pagefold-sample: paints a photo-like picture and writes it as JPEG. The demo
+// album and the benchmarks are made from these pictures, so the project needs
+// no picture files from anywhere else.
 //
-//   pagefold-sample -o OUT.jpg [--size WxH] [--seed N] [--gray] [--progressive] [--quality Q]
+//   pagefold-sample -o OUT.jpg [--scene landscape|city|flowers|lights] [--size WxH]
+//                   [--seed N] [--gray] [--progressive] [--quality Q]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +33,7 @@ struct Random {
     }
 };
 
-std::vector<uint8_t> Paint(int width, int height, unsigned seed) {
+std::vector<uint8_t> PaintLandscape(int width, int height, unsigned seed) {
     Random random{seed * 2654435761ULL + 1};
     const double hue = random.Next();
     const Colour skyTop = Mix({40, 90, 190}, {120, 40, 110}, hue);
@@ -73,16 +74,135 @@ std::vector<uint8_t> Paint(int width, int height, unsigned seed) {
     return rgb;
 }
 
+void Put(std::vector<uint8_t>& rgb, int width, int x, int y, Colour c, double grain) {
+    uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    p[0] = static_cast<uint8_t>(std::clamp(c.r + grain, 0.0, 255.0));
+    p[1] = static_cast<uint8_t>(std::clamp(c.g + grain, 0.0, 255.0));
+    p[2] = static_cast<uint8_t>(std::clamp(c.b + grain, 0.0, 255.0));
+}
+
+// A skyline at dusk: towers of lit windows against a glowing sky, mirrored
+// in the water below.
+std::vector<uint8_t> PaintCity(int width, int height, unsigned seed) {
+    Random random{seed * 40503ULL + 7};
+    const Colour skyTop{20, 24, 70}, skyLow = Mix({250, 120, 60}, {200, 80, 140}, random.Next());
+    const double waterline = 0.78;
+    struct Tower {
+        double left, right, top;
+        Colour body;
+        double windowSeed;
+    };
+    std::vector<Tower> towers;
+    for (double x = -0.02; x < 1.0;) {
+        const double w = 0.04 + 0.08 * random.Next();
+        towers.push_back({x, x + w, 0.25 + 0.4 * random.Next(), Mix({25, 25, 40}, {60, 50, 70}, random.Next()),
+                          random.Next() * 1000});
+        x += w + 0.005 * random.Next();
+    }
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width;
+            double v = static_cast<double>(y) / height;
+            const bool reflected = v > waterline;
+            if (reflected) v = 2 * waterline - v;
+            Colour c = Mix(skyTop, skyLow, std::pow(v / waterline, 1.6));
+            for (const Tower& t : towers) {
+                if (u < t.left || u >= t.right || v < t.top) continue;
+                c = t.body;
+                const int column = static_cast<int>((u - t.left) * width / 9.0);
+                const int row = static_cast<int>((v - t.top) * height / 12.0);
+                const bool window = std::fmod((u - t.left) * width, 9.0) > 3 && std::fmod((v - t.top) * height, 12.0) > 5;
+                const double lit = std::fmod(std::sin(column * 12.9898 + row * 78.233 + t.windowSeed) * 43758.5, 1.0);
+                if (window && std::abs(lit) > 0.55) c = Mix({255, 210, 120}, {255, 240, 200}, std::abs(lit));
+            }
+            if (reflected) c = Mix(c, {10, 20, 40}, 0.35 + 0.15 * std::sin(y * 0.9));
+            Put(rgb, width, x, y, c, (random.Next() - 0.5) * 10);
+        }
+    }
+    return rgb;
+}
+
+// A meadow of flowers under a pale sky.
+std::vector<uint8_t> PaintFlowers(int width, int height, unsigned seed) {
+    Random random{seed * 2246822519ULL + 3};
+    struct Flower {
+        double x, y, radius, petals, phase;
+        Colour petal, heart;
+    };
+    std::vector<Flower> flowers;
+    const Colour palette[] = {{235, 70, 90}, {250, 200, 40}, {240, 240, 250}, {170, 90, 220}, {250, 130, 40}};
+    const int count = 9 + static_cast<int>(random.Next() * 8);
+    for (int i = 0; i < count; ++i) {
+        const double y = 0.45 + 0.5 * random.Next();
+        flowers.push_back({random.Next(), y, (0.03 + 0.06 * random.Next()) * (0.5 + y),
+                           static_cast<double>(5 + static_cast<int>(random.Next() * 4)), random.Next() * 6.28,
+                           palette[static_cast<int>(random.Next() * 5) % 5], {120, 70, 20}});
+    }
+    std::sort(flowers.begin(), flowers.end(), [](const Flower& a, const Flower& b) { return a.y < b.y; });
+    const double aspect = static_cast<double>(width) / height;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            Colour c = v < 0.4 ? Mix({170, 210, 240}, {230, 240, 235}, v / 0.4)
+                               : Mix({110, 170, 60}, {40, 90, 30}, (v - 0.4) / 0.6);
+            if (v >= 0.4) c = Mix(c, {70, 130, 40}, 0.3 * (0.5 + 0.5 * std::sin(u * 200 + v * 30)));
+            for (const Flower& f : flowers) {
+                const double dx = (u - f.x) * aspect, dy = v - f.y;
+                if (std::abs(dx) < 0.006 && dy > 0) c = {50, 110, 40};  // the stem
+                const double r = std::sqrt(dx * dx + dy * dy) / f.radius;
+                if (r > 1.1) continue;
+                const double angle = std::atan2(dy, dx);
+                const double petal = 0.55 + 0.45 * std::abs(std::cos(angle * f.petals / 2 + f.phase));
+                if (r < 0.28) c = Mix(f.heart, {200, 150, 40}, r / 0.28);
+                else if (r < petal) c = Mix(f.petal, {255, 255, 255}, 0.25 * (1 - r / petal));
+            }
+            Put(rgb, width, x, y, c, (random.Next() - 0.5) * 14);
+        }
+    }
+    return rgb;
+}
+
+// Out-of-focus city lights: soft discs of colour on a dark ground.
+std::vector<uint8_t> PaintLights(int width, int height, unsigned seed) {
+    Random random{seed * 97531ULL + 11};
+    struct Light {
+        double x, y, radius;
+        Colour colour;
+    };
+    std::vector<Light> lights;
+    for (int i = 0; i < 40; ++i)
+        lights.push_back({random.Next(), random.Next(), 0.03 + 0.09 * random.Next(),
+                          Mix({255, 170, 60}, Mix({90, 160, 255}, {255, 80, 140}, random.Next()), random.Next())});
+    const double aspect = static_cast<double>(width) / height;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            Colour c = Mix({10, 8, 20}, {30, 20, 45}, v);
+            for (const Light& l : lights) {
+                const double d = std::hypot((u - l.x) * aspect, v - l.y) / l.radius;
+                if (d < 1.0) c = Mix(c, l.colour, 0.35 * (d < 0.9 ? 1.0 : (1.0 - d) * 10));
+            }
+            Put(rgb, width, x, y, c, (random.Next() - 0.5) * 8);
+        }
+    }
+    return rgb;
+}
+
 int Usage() {
-    std::fputs("usage: pagefold-sample -o OUT.jpg [--size WxH] [--seed N] [--gray] [--progressive] [--quality Q]\n",
-               stderr);
+    std::fputs(
+        "usage: pagefold-sample -o OUT.jpg [--scene landscape|city|flowers|lights] [--size WxH] [--seed N]\n"
+        "                       [--gray] [--progressive] [--quality Q]\n",
+        stderr);
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
+    std::string output, scene = "landscape";
     int width = 1600, height = 1200, quality = 90;
     unsigned seed = 1;
     bool gray = false;
@@ -94,6 +214,8 @@ int main(int argc, char** argv) {
             output = argv[++i];
         } else if (arg == "--size" && hasValue) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return Usage();
+        } else if (arg == "--scene" && hasValue) {
+            scene = argv[++i];
         } else if (arg == "--seed" && hasValue) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--quality" && hasValue) {
@@ -109,7 +231,12 @@ int main(int argc, char** argv) {
     if (output.empty()) return Usage();
     encoding.Quality = quality;
 
-    std::vector<uint8_t> pixels = Paint(width, height, seed);
+    std::vector<uint8_t> pixels;
+    if (scene == "landscape") pixels = PaintLandscape(width, height, seed);
+    else if (scene == "city") pixels = PaintCity(width, height, seed);
+    else if (scene == "flowers") pixels = PaintFlowers(width, height, seed);
+    else if (scene == "lights") pixels = PaintLights(width, height, seed);
+    else return Usage();
     int components = 3;
     if (gray) {
         std::vector<uint8_t> luma(static_cast<size_t>(width) * height);
