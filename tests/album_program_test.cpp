@@ -1,0 +1,189 @@
+// The program from start to end on the fake platform: the single-instance
+// token, placement, FormCreate's errors, and shutdown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "album/temporary_copy.h"
+#include "app/album_program.h"
+#include "app/application_title.h"
+#include "app/placement.h"
+#include "app/single_instance.h"
+#include "base/errors.h"
+#include "platform/fake/fake_platform.h"
+#include "tests/support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+TEST(ApplicationTitleTest, NameCutAtTheFirstDotAndLoweredAfterTheFirstCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/SUMMER.Trip.exe", "Summer"},
+        {"/albums/Holiday 2006.exe", "Holiday 2006"},
+        {"Album.EXE", "Album"},
+        {"/x/MYALBUM.exe", "Myalbum"},
+        {"/x/NoDotsHere", "Nodotshere"},
+        {"/x/Summer trip", "Summer trip"},
+        {"/x/.hidden", ""},
+        {"/x/Ärger.jpg", "Ärger"},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path), title) << path;
+}
+
+TEST(PlacementTest, CentredOnTheVirtualDesktopNeverBelowZero) {
+    EXPECT_EQ(CentredPosition(TRect{0, 0, 1024, 768}, 677, 535), (TPoint{173, 116}));
+    EXPECT_EQ(CentredPosition(TRect{0, 0, 2048, 768}, 677, 535), (TPoint{685, 116}));
+    EXPECT_EQ(CentredPosition(TRect{0, 0, 640, 480}, 677, 535), (TPoint{0, 0}));
+    EXPECT_EQ(CentredPosition(TRect{-1024, 0, 1024, 768}, 677, 535), (TPoint{685, 116})) << "origin not added";
+    EXPECT_EQ(CentredPosition(TRect{0, 0, 678, 536}, 677, 535), (TPoint{0, 0})) << "truncated";
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    std::string Folder() const { return folder_.Path() + "/"; }
+    test::ScratchFolder folder_;
+};
+
+TEST_F(SingleInstanceTest, FirstStartOwnsLaterStartsFindTheToken) {
+    SingleInstanceToken first(Folder());
+    EXPECT_FALSE(first.Existed());
+    EXPECT_TRUE(first.Owned());
+    {
+        SingleInstanceToken second(Folder());
+        EXPECT_TRUE(second.Existed());
+        EXPECT_FALSE(second.Owned());
+    }
+    first.ReleaseOwnership();
+    EXPECT_FALSE(first.Owned());
+    SingleInstanceToken third(Folder());
+    EXPECT_TRUE(third.Existed()) << "the token lives while its first holder does, owned or not";
+}
+
+TEST_F(SingleInstanceTest, ARefusedStartKeepsTheTokenAliveAfterTheFirstEnds) {
+    auto first = std::make_unique<SingleInstanceToken>(Folder());
+    SingleInstanceToken refused(Folder());
+    first.reset();  // the running album ends while the refusal still shows
+    SingleInstanceToken third(Folder());
+    EXPECT_TRUE(third.Existed());
+}
+
+TEST_F(SingleInstanceTest, TheTokenGoesWithItsLastHolder) {
+    { SingleInstanceToken first(Folder()); }
+    SingleInstanceToken next(Folder());
+    EXPECT_FALSE(next.Existed());
+}
+
+TEST_F(SingleInstanceTest, OfTenStartsAtTheSameMomentExactlyOneRuns) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 10; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            [[maybe_unused]] const ssize_t got = ::read(go[0], &byte, 1);  // all start together
+            SingleInstanceToken token(Folder());
+            ::usleep(200 * 1000);  // hold it while the others test
+            ::_exit(token.Owned() ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // releases every child at once
+    int owners = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        owners += WEXITSTATUS(status) == 0;
+    }
+    EXPECT_EQ(owners, 1);
+}
+
+TEST_F(SingleInstanceTest, UntrustworthyTokenFilesAreRefused) {
+    const std::string path = Folder() + kTokenName;
+    fs::create_symlink(folder_ / "elsewhere", path);
+    EXPECT_THROW(SingleInstanceToken token(Folder()), Exception);
+    EXPECT_FALSE(test::Exists(folder_ / "elsewhere")) << "the symlink was not followed";
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_THROW(SingleInstanceToken token(Folder()), Exception);
+}
+
+class AlbumProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
+        const std::vector<Bytes> pictures = {test::FlatJpeg(8, 8, test::kRed), test::FlatJpeg(8, 8, test::kBlue)};
+        test::WriteFile(album_, test::RawAlbum(viewer, pictures, test::TrueOffsets(viewer, pictures), 2));
+    }
+    std::string TokenFolder() const { return tokens_.Path() + "/"; }
+
+    test::PrivateTmpdir tmpdir_;
+    test::ScratchFolder tokens_;
+    test::ScratchFolder work_;
+    std::string album_ = work_ / "album";
+    FakePlatform fake_;
+};
+
+TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
+    bool copyWhileRunning = false;
+    fake_.Loop = [&] {
+        copyWhileRunning = test::Exists(TemporaryCopyPath());
+        fake_.KeyPress(vk::Space);
+        fake_.Advance(700);
+        fake_.AnswerMenu(0);  // &Exit
+        fake_.Press(TMouseButton::mbRight, TPoint{100, 100});
+        fake_.Release(TMouseButton::mbRight, TPoint{100, 100});
+    };
+    EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
+    EXPECT_EQ(fake_.LoopsRun, 1);
+    EXPECT_TRUE(fake_.Shown);
+    EXPECT_EQ(fake_.WindowPosition, (TPoint{173, 116}));
+    EXPECT_TRUE(copyWhileRunning);
+    EXPECT_TRUE(fake_.Closed);
+    EXPECT_TRUE(fake_.Hidden);
+    EXPECT_FALSE(test::Exists(TemporaryCopyPath())) << "FormDestroy deletes the copy";
+    EXPECT_TRUE(fake_.ErrorReports.empty());
+}
+
+TEST_F(AlbumProgramTest, SecondStartIsRefusedAndTouchesNothing) {
+    SingleInstanceToken running(TokenFolder());
+    EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
+    EXPECT_EQ(fake_.RefusalMessages, std::vector<std::string>{"The application is already running!"});
+    EXPECT_FALSE(fake_.Shown);
+    EXPECT_EQ(fake_.LoopsRun, 0);
+    EXPECT_FALSE(test::Exists(TemporaryCopyPath())) << "no copy made";
+}
+
+TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
+    fake_.Loop = [&] { fake_.KeyPress(vk::Space); };
+    EXPECT_EQ(RunAlbumProgram(fake_, work_ / "missing", TokenFolder()), 0);
+    ASSERT_EQ(fake_.ErrorReports.size(), 1u);
+    EXPECT_EQ(fake_.ErrorReports[0], "Cannot open file " + TemporaryCopyPath() + ".");
+    EXPECT_TRUE(fake_.Shown) << "start-up goes on";
+    EXPECT_EQ(fake_.LoopsRun, 1);
+}
+
+TEST_F(AlbumProgramTest, PlacementFollowsTheDesktop) {
+    fake_.VirtualDesktopRect = TRect{0, 0, 2048, 768};
+    RunAlbumProgram(fake_, album_, TokenFolder());
+    EXPECT_EQ(fake_.WindowPosition, (TPoint{685, 116}));
+}
+
+TEST_F(AlbumProgramTest, AnUntrustworthyTokenStopsTheStartWithAMessage) {
+    fs::create_symlink(work_.Path(), TokenFolder() + kTokenName);
+    EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
+    EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot open file " + TokenFolder() + kTokenName + "."});
+    EXPECT_FALSE(fake_.Shown);
+}
+
+}  // namespace
+}  // namespace pagefold
