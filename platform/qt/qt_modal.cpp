@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 
 namespace pagefold {
 namespace {
@@ -46,7 +47,11 @@ int QtModalServices::PopupMenu(TPoint screen, const std::vector<MenuEntry>& item
     return static_cast<int>(menu->actions().indexOf(const_cast<QAction*>(chosen)));
 }
 
-void QtModalServices::ErrorReport(const std::string& text) { BuildErrorReport(title_, text)->exec(); }
+void QtModalServices::ErrorReport(const std::string& text) {
+    // Also on the terminal, for whoever started the album from a shell.
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    BuildErrorReport(title_, text)->exec();
+}
 
 void QtModalServices::RefusalMessage(const std::string& text) { BuildRefusalMessage(title_, text)->exec(); }
 

@@ -1,0 +1,155 @@
+"""Helpers for the end-to-end tests: a private X server (Xvfb), albums made
+with pagefold-make, the album run as a user runs it, and screenshots."""
+import io
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from PIL import Image
+
+BUILD_DIR = os.path.abspath(os.environ.get("BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
+VIEWER = os.path.join(BUILD_DIR, "pagefold")
+MAKER = os.path.join(BUILD_DIR, "pagefold-make")
+
+
+class XServer:
+    """Xvfb on a display number it picks itself, 1024 x 768 x 24."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Album:
+    """An album made from pictures and run in a private environment (its own
+    temporary folder and runtime folder, so tests never share a token)."""
+
+    def __init__(self, x, pictures, title="Holiday"):
+        self.x = x
+        self.home = tempfile.mkdtemp(prefix="pagefold-e2e.")
+        for folder in ("tmp", "runtime"):
+            os.makedirs(os.path.join(self.home, folder), mode=0o700)
+        names = []
+        for i, picture in enumerate(pictures):
+            name = os.path.join(self.home, "picture%d.jpg" % i)
+            if isinstance(picture, bytes):
+                with open(name, "wb") as f:
+                    f.write(picture)
+            else:
+                picture.save(name, quality=95, subsampling=0)
+            names.append(name)
+        self.title = title
+        self.path = os.path.join(self.home, title + ".album")
+        subprocess.run([MAKER, "-o", self.path, "--viewer", VIEWER] + names, check=True)
+        self.env = dict(os.environ, DISPLAY=x.display, TMPDIR=os.path.join(self.home, "tmp"),
+                        XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.processes = []
+
+    @property
+    def copy_path(self):
+        return os.path.join(self.home, "tmp", "pagefold-%d" % os.geteuid(), "tmp.pic")
+
+    def start(self):
+        """Starts the album; what it writes to stderr goes to errors(n), n
+        counting the starts from 0."""
+        with open(self.errors_path(len(self.processes)), "wb") as errors:
+            process = subprocess.Popen([self.path], env=self.env, stdout=subprocess.DEVNULL, stderr=errors,
+                                       start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def errors_path(self, n):
+        return os.path.join(self.home, "stderr-%d.txt" % n)
+
+    def errors(self, n=0):
+        with open(self.errors_path(n), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    # --- X ---------------------------------------------------------------------
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True, text=True)
+
+    def windows(self, name=None):
+        """Mapped windows named exactly `name` (default: the title), as
+        (id, x, y, width, height)."""
+        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % (name or self.title))
+        result = []
+        for window in found.stdout.split():
+            info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True).stdout
+            fields = {}
+            for line in info.splitlines():
+                if ":" in line:
+                    key, _, value = line.strip().partition(":")
+                    fields[key] = value.strip()
+            try:
+                result.append((window, int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                               int(fields["Width"]), int(fields["Height"])))
+            except (KeyError, ValueError):
+                pass
+        return result
+
+    def album_window(self, timeout=10):
+        """Waits for the 677 x 535 album window and returns its position."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for window in self.windows():
+                if window[3:] == (677, 535):
+                    return window
+            time.sleep(0.1)
+        raise AssertionError("the album window did not appear")
+
+    def wait_for(self, predicate, timeout=10, what="condition"):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = predicate()
+            if value:
+                return value
+            time.sleep(0.1)
+        raise AssertionError("timed out waiting for " + what)
+
+    def screenshot(self):
+        png = subprocess.run(["import", "-window", "root", "png:-"], env=self.env, capture_output=True, check=True).stdout
+        return Image.open(io.BytesIO(png)).convert("RGB")
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+
+def close_to(pixel, colour, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def split_picture(left, right, size=(64, 48)):
+    """A picture whose left half is `left` and right half `right`."""
+    picture = Image.new("RGB", size, left)
+    picture.paste(Image.new("RGB", (size[0] // 2, size[1]), right), (size[0] // 2, 0))
+    return picture

@@ -1,0 +1,192 @@
+"""The album as a user runs it, on a real X server: clicked and typed at
+with xdotool, checked by screenshots, exit codes and the files it leaves."""
+import os
+import re
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop import Album, XServer, close_to, split_picture  # noqa: E402
+
+LEFT = [(230, 30, 30), (30, 200, 30), (30, 30, 230), (230, 230, 30)]
+RIGHT = [(245, 245, 245), (180, 240, 120), (128, 128, 128), (120, 70, 20)]
+WINDOW = (173, 116)  # where a 677 x 535 window lands on a 1024 x 768 screen
+
+
+def page(shot, right_hand, upper):
+    """Which picture a page position shows (-1: none), read at two pixels so
+    that a mirrored or misplaced page does not pass."""
+    y = WINDOW[1] + (143 if upper else 390)
+    if right_hand:
+        first, second = WINDOW[0] + 337 + 60, WINDOW[0] + 656 - 60   # left half, then right half
+    else:
+        first, second = WINDOW[0] + 336 - 60, WINDOW[0] + 17 + 60    # mirrored
+    a, b = shot.getpixel((first, y)), shot.getpixel((second, y))
+    for i in range(len(LEFT)):
+        if close_to(a, LEFT[i]) and close_to(b, RIGHT[i]):
+            return i
+    return -1
+
+
+def coloured_pictures(count=4):
+    return [split_picture(LEFT[i], RIGHT[i]) for i in range(count)]
+
+
+class DesktopTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.album = None
+
+    def tearDown(self):
+        if self.album:
+            self.album.close()
+
+    def open(self, pictures=None, title="Holiday"):
+        self.album = Album(self.x, pictures if pictures is not None else coloured_pictures(), title)
+        process = self.album.start()
+        self.album.album_window()
+        time.sleep(0.3)
+        return process
+
+    def spread(self):
+        shot = self.album.screenshot()
+        return (page(shot, True, True), page(shot, True, False), page(shot, False, True), page(shot, False, False))
+
+    def turned(self, expected, timeout=5):
+        return self.album.wait_for(lambda: self.spread() == expected, timeout, "the spread %s" % (expected,))
+
+    def test_window_is_centred_and_shows_frame_and_cover(self):
+        process = self.open(title="Summer")
+        window = self.album.album_window()
+        self.assertEqual(window[1:], (WINDOW[0], WINDOW[1], 677, 535))
+        shot = self.album.screenshot()
+        frame = shot.getpixel((WINDOW[0] + 6, WINDOW[1] + 260))
+        cover = shot.getpixel((WINDOW[0] + 500, WINDOW[1] + 300))
+        self.assertGreater(frame[0], frame[2] + 30, "wooden frame at the edge")
+        self.assertGreater(cover[0], cover[1] + 40, "leather cover on the right")
+        self.assertEqual(self.spread(), (-1, -1, -1, -1))
+        self.assertTrue(os.path.exists(self.album.copy_path))
+        self.assertIsNone(process.poll())
+
+    def test_click_turns_the_page(self):
+        self.open()
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        self.turned((0, 2, 1, 3))
+
+    def test_key_turns_and_tab_does_not(self):
+        self.open()
+        self.album.xdotool("mousemove", WINDOW[0] + 100, WINDOW[1] + 100)
+        self.album.key("Tab")
+        time.sleep(1)
+        self.assertEqual(self.spread(), (-1, -1, -1, -1), "Tab turns nothing")
+        self.album.key("Right")
+        self.turned((0, 2, 1, 3))
+
+    def test_menu_opens_at_the_pointer_and_auto_mode_turns_by_itself(self):
+        self.open()
+        at = (WINDOW[0] + 200, WINDOW[1] + 150)
+        before = self.album.screenshot().getpixel((at[0] + 5, at[1] + 40))
+        self.album.click(at[0], at[1], 3)
+        time.sleep(0.5)
+        shot = self.album.screenshot()
+        # The menu's light body starts at the pointer and is five items tall.
+        self.assertNotEqual(shot.getpixel((at[0] + 5, at[1] + 40)), before)
+        height = 0
+        while sum(shot.getpixel((at[0] + 3, at[1] + 2 + height))) > 600:
+            height += 1
+        self.assertGreater(height, 5 * 16)
+        self.assertLess(height, 5 * 32)
+        self.album.key("a")  # &Auto
+        time.sleep(0.5)
+        self.assertEqual(self.spread(), (-1, -1, -1, -1))
+        self.turned((0, 2, 1, 3), timeout=8)
+
+    def test_left_drag_moves_the_window_and_turns_on_release(self):
+        self.open()
+        start = (WINDOW[0] + 100, WINDOW[1] + 100)
+        self.album.xdotool("mousemove", *start)
+        self.album.xdotool("mousedown", 1)
+        for step in range(1, 6):
+            self.album.xdotool("mousemove", start[0] + 10 * step, start[1] + 6 * step)
+            time.sleep(0.05)
+        self.album.xdotool("mouseup", 1)
+        window = self.album.wait_for(
+            lambda: [w for w in self.album.windows() if w[1:3] == (WINDOW[0] + 50, WINDOW[1] + 30)], 5,
+            "the window at its new place")
+        self.assertEqual(len(window), 1)
+        time.sleep(1)
+        shot = self.album.screenshot()
+        moved = (WINDOW[0] + 50, WINDOW[1] + 30)
+        sample = shot.getpixel((moved[0] + 337 + 60, moved[1] + 143))
+        self.assertTrue(close_to(sample, LEFT[0]), "the release over the pressed view clicked: %s" % (sample,))
+
+    def test_exit_ends_with_code_zero_and_leaves_no_copy(self):
+        process = self.open()
+        self.assertTrue(os.path.exists(self.album.copy_path))
+        self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
+        time.sleep(0.5)
+        self.album.key("e")  # &Exit
+        self.assertEqual(process.wait(timeout=10), 0)
+        self.assertFalse(os.path.exists(self.album.copy_path))
+
+    def test_termination_signal_ends_cleanly(self):
+        process = self.open()
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0)
+        self.assertFalse(os.path.exists(self.album.copy_path))
+
+    def test_second_start_is_refused_while_the_first_runs_on(self):
+        first = self.open()
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        self.turned((0, 2, 1, 3))
+        copy_before = os.stat(self.album.copy_path)
+        second = self.album.start()
+        box = self.album.wait_for(lambda: [w for w in self.album.windows() if w[3:] != (677, 535)], 10,
+                                  "the refusal message")[0]
+        self.assertEqual(self.spread(), (0, 2, 1, 3), "the first album is untouched")
+        self.album.xdotool("mousemove", box[1] + box[3] // 2, box[2] + box[4] // 2)
+        self.album.key("Return")
+        self.assertEqual(second.wait(timeout=10), 0)
+        self.assertIsNone(first.poll())
+        copy_after = os.stat(self.album.copy_path)
+        self.assertEqual((copy_before.st_ino, copy_before.st_mtime_ns), (copy_after.st_ino, copy_after.st_mtime_ns))
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        time.sleep(1)
+        self.assertIsNone(first.poll())
+
+    def test_damaged_picture_shows_the_error_report_and_the_album_goes_on(self):
+        import io
+        damaged = io.BytesIO()
+        split_picture(LEFT[1], RIGHT[1]).save(damaged, format="JPEG", quality=90, progressive=True)
+        data = bytearray(damaged.getvalue())
+        scans = [m.start() for m in re.finditer(b"\xff\xda", bytes(data))]
+        data[scans[1] + 5] = 0x77  # the second scan names a component the picture lacks
+        pictures = coloured_pictures()
+        pictures[1] = bytes(data)
+        process = self.open(pictures)
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        box = self.album.wait_for(lambda: [w for w in self.album.windows() if w[3:] != (677, 535)], 10,
+                                  "the error report")[0]
+        self.album.xdotool("mousemove", box[1] + box[3] // 2, box[2] + box[4] // 2)
+        self.album.key("Return")
+        time.sleep(1.5)
+        self.assertIsNone(process.poll())
+        self.assertEqual(self.spread(), (0, 2, -1, 3), "the turn went on; the damaged page shows nothing")
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=10)
+        errors = self.album.errors()
+        self.assertRegex(errors, r"Holiday: JPEG error #\d+\.\n")
+        self.assertEqual(len(re.findall(r"JPEG error", errors)), 1, "reported once")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
