@@ -27,13 +27,16 @@ uint32_t Get32(const uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap) {
+namespace {
+
+// The file's headers (and colour table): everything before the pixel rows.
+std::vector<uint8_t> FileHeader(const TBitmap& bitmap) {
     const bool eightBit = bitmap.BitsPerPixel() == 8;
     const auto imageSize = static_cast<uint32_t>(bitmap.StorageBytes());
     const uint32_t offset = kFileHeaderBytes + kInfoHeaderBytes + (eightBit ? kColourTableBytes : 0);
 
     std::vector<uint8_t> file;
-    file.reserve(offset + imageSize);
+    file.reserve(offset);
     file.push_back('B');
     file.push_back('M');
     Put32(file, offset + imageSize);
@@ -59,14 +62,23 @@ std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap) {
             file.push_back(0);
         }
     }
-    if (imageSize > 0) file.insert(file.end(), bitmap.Bits(), bitmap.Bits() + imageSize);
+    return file;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap) {
+    std::vector<uint8_t> file = FileHeader(bitmap);
+    if (bitmap.StorageBytes() > 0) file.insert(file.end(), bitmap.Bits(), bitmap.Bits() + bitmap.StorageBytes());
     return file;
 }
 
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName) {
-    const std::vector<uint8_t> bytes = EncodeBitmapFile(bitmap);
+    const std::vector<uint8_t> header = FileHeader(bitmap);
     CreatedFile file(fileName);
-    file.WriteAll(bytes.data(), bytes.size());
+    file.WriteAll(header.data(), header.size());
+    // The rows as they lie in memory, without a second copy.
+    if (bitmap.StorageBytes() > 0) file.WriteAll(bitmap.Bits(), bitmap.StorageBytes());
 }
 
 TBitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {

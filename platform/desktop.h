@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/geometry.h"
+#include "pictures/bitmap.h"
+#include "pictures/metafile.h"
 
 namespace pagefold {
 
@@ -26,6 +29,16 @@ public:
     virtual int DoubleClickDistance() const = 0;
     // The button-highlight colour, 0xFFRRGGBB.
     virtual uint32_t ButtonHighlightColour() const = 0;
+    // The screen as a metafile's reference device: millimetres and pixels.
+    virtual ReferenceDevice ReferenceScreen() const = 0;
+};
+
+// Picture files the program does not decode itself (bitmaps, icons).
+class ImageFileReader {
+public:
+    virtual ~ImageFileReader() = default;
+    // The image in the file as a 24-bit bitmap, or nothing when it cannot be read.
+    virtual std::optional<TBitmap> ReadImageFile(const std::string& path) = 0;
 };
 
 }  // namespace pagefold

@@ -3,10 +3,13 @@
 // keep ticking.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/geometry.h"
+#include "platform/save_dialog.h"
 
 namespace pagefold {
 
@@ -28,6 +31,13 @@ public:
     // The refusal of a second start: `text` with the application title as
     // caption, no icon, one "OK" button that Enter and Esc both press.
     virtual void RefusalMessage(const std::string& text) = 0;
+    // The save-picture dialog, with the picture column drawn from `column`.
+    // `session` is called with the open dialog when it opens and with
+    // nullptr when it closes. Returns the confirmed name and type, or
+    // nothing when the user cancelled (or the dialog could not open).
+    virtual std::optional<SaveDialogResult> SavePictureDialog(
+        const SaveDialogRequest& request, PictureColumnModel& column,
+        const std::function<void(const SaveDialogSession*)>& session) = 0;
 };
 
 }  // namespace pagefold

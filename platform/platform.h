@@ -18,6 +18,7 @@ public:
     virtual ModalServices& Modal() = 0;
     virtual Shell& DesktopShell() = 0;
     virtual const DesktopMetrics& Desktop() const = 0;
+    virtual ImageFileReader& Images() = 0;
     // Makes the album window's surface; input and paint requests go to `client`.
     virtual std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                int clientHeight) = 0;

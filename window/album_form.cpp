@@ -10,7 +10,10 @@
 namespace pagefold {
 
 TAlbumForm::TAlbumForm(Platform& platform)
-    : TControl("AlbumForm"), Timer1("Timer1", platform.Timers()), Timer2("Timer2", platform.Timers()),
+    : TControl("AlbumForm"),
+      Timer1("Timer1", platform.Timers()),
+      Timer2("Timer2", platform.Timers()),
+      SavePictureDialog1("SavePictureDialog1", platform),
       platform_(platform) {
     ApplyAlbumFormDescription(*this);
     frame_ = PixelSurface(ClientWidth, ClientHeight, Color);

@@ -15,6 +15,7 @@
 
 #include "album/album_reader.h"
 #include "album/temporary_copy.h"
+#include "export/save_picture_dialog.h"
 #include "pictures/pixel_surface.h"
 #include "platform/platform.h"
 #include "window/component.h"
@@ -49,6 +50,7 @@ public:
     TMenuItem Auto1{"Auto1"};
     TMenuItem saveall1{"saveall1"};
     TMenuItem GetthisAlbumsMaketools1{"GetthisAlbumsMaketools1"};
+    TSavePictureDialog SavePictureDialog1;
 
     // --- The window's own properties --------------------------------------
     int Left = 0;  // screen position of the window's top-left corner
@@ -85,6 +87,7 @@ public:
     void Restart1Click(TComponent& Sender);
     void Auto1Click(TComponent& Sender);
     void GetthisAlbumsMaketools1Click(TComponent& Sender);
+    void saveall1Click(TComponent& Sender);
 
     // The album reader's operations, as the window uses them.
     void OpenAlbum();

@@ -35,9 +35,14 @@ const MenuItemDescription kMenuItems[5] = {
     {&TAlbumForm::Close1, "&Exit", false, &TAlbumForm::Close1Click},
     {&TAlbumForm::Restart1, "&Close", false, &TAlbumForm::Restart1Click},
     {&TAlbumForm::Auto1, "&Auto", true, &TAlbumForm::Auto1Click},
-    {&TAlbumForm::saveall1, "&Save All As...", false, nullptr},
+    {&TAlbumForm::saveall1, "&Save All As...", false, &TAlbumForm::saveall1Click},
     {&TAlbumForm::GetthisAlbumsMaketools1, "Get this Album's Make Tool", false,
      &TAlbumForm::GetthisAlbumsMaketools1Click},
+};
+
+const SaveDialogDescription kSavePictureDialog = {
+    "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Metafiles (*.wmf)|*.wmf",
+    2,
 };
 
 namespace {
@@ -108,6 +113,8 @@ void ApplyAlbumFormDescription(TAlbumForm& form) {
         timer.OnTimer = bind(d.OnTimer);
         timer.SetEnabled(d.Enabled);
     }
+    form.SavePictureDialog1.Filter = kSavePictureDialog.Filter;
+    form.SavePictureDialog1.SetFilterIndex(kSavePictureDialog.FilterIndex);
     for (const MenuItemDescription& d : kMenuItems) {
         TMenuItem& item = form.*d.Item;
         item.Caption = d.Caption;

@@ -40,6 +40,11 @@ struct MenuItemDescription {
     void (TAlbumForm::*OnClick)(TComponent&);  // nullptr: bound elsewhere
 };
 
+struct SaveDialogDescription {
+    const char* Filter;
+    int FilterIndex;
+};
+
 // The web page of the album-making tool, opened by the last menu item.
 inline constexpr const char* kMakeToolPage = "https://pagefold.example.org/pagefold-make";
 
@@ -48,5 +53,7 @@ extern const FormDescription kAlbumForm;
 extern const PageViewDescription kPageViews[8];
 extern const TimerDescription kTimers[2];
 extern const MenuItemDescription kMenuItems[5];
+// Options: the overwrite question on, the read-only box hidden, sizing on.
+extern const SaveDialogDescription kSavePictureDialog;
 
 }  // namespace pagefold

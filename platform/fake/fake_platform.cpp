@@ -1,7 +1,10 @@
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
+
+#include "pictures/bitmap_file.h"
 
 namespace pagefold {
 
@@ -102,6 +105,45 @@ int FakePlatform::PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) 
     if (answer.OpenForMs > 0) Advance(answer.OpenForMs);
     --modalDepth_;
     return answer.Choice;
+}
+
+std::optional<SaveDialogResult> FakePlatform::SavePictureDialog(
+    const SaveDialogRequest& request, PictureColumnModel& column,
+    const std::function<void(const SaveDialogSession*)>& session) {
+    SaveDialogs.push_back(request);
+    SaveAnswer answer;
+    if (!saveAnswers_.empty()) {
+        answer = std::move(saveAnswers_.front());
+        saveAnswers_.pop_front();
+    }
+    openRequest_ = request;
+    ++modalDepth_;
+    session(this);
+    for (const std::string& path : answer.Selections) {
+        column.Select(path);
+        openRequest_.FileName = path;
+    }
+    if (answer.Result) openRequest_.FilterIndex = answer.Result->FilterIndex;
+    if (DuringSaveDialog) DuringSaveDialog();
+    if (answer.OpenForMs > 0) Advance(answer.OpenForMs);
+    session(nullptr);
+    --modalDepth_;
+    return answer.Result;
+}
+
+std::optional<TBitmap> FakePlatform::ReadImageFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+    try {
+        return DecodeBitmapFile(bytes.data(), bytes.size());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void FakePlatform::ErrorReport(const std::string& text) {

@@ -22,7 +22,9 @@ class FakePlatform : public Platform,
                      private TimerService,
                      private ModalServices,
                      private Shell,
-                     private DesktopMetrics {
+                     private DesktopMetrics,
+                     private ImageFileReader,
+                     private SaveDialogSession {
 public:
     FakePlatform();
     ~FakePlatform() override;
@@ -32,6 +34,7 @@ public:
     ModalServices& Modal() override { return *this; }
     Shell& DesktopShell() override { return *this; }
     const DesktopMetrics& Desktop() const override { return *this; }
+    ImageFileReader& Images() override { return *this; }
     std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                        int clientHeight) override;
     // Runs `Loop`, the test's script for the program's event loop.
@@ -74,6 +77,18 @@ public:
     // Runs when a popup menu opens, before its answer (to look at the window
     // as the menu appears).
     std::function<void()> OnMenuShown;
+    // The next save dialog: what the user selects in its list (each shown in
+    // the picture column), how long it stays open, and how it ends: a
+    // confirmed name and type, or nothing for a cancel.
+    struct SaveAnswer {
+        std::optional<SaveDialogResult> Result;
+        std::vector<std::string> Selections;
+        int64_t OpenForMs = 0;
+    };
+    void AnswerSaveDialog(SaveAnswer answer) { saveAnswers_.push_back(std::move(answer)); }
+    std::vector<SaveDialogRequest> SaveDialogs;  // every request shown
+    // Runs while a save dialog is open (to look at the live values).
+    std::function<void()> DuringSaveDialog;
     // Error reports stay open this long before they are dismissed.
     int64_t ErrorReportOpenMs = 0;
     // The next `count` timer starts fail, as on a platform out of timers.
@@ -84,6 +99,7 @@ public:
     int DoubleClickMs = 500;
     int DoubleClickPixels = 4;
     uint32_t Highlight = 0xFFFFFFFFu;
+    ReferenceDevice Screen_{320, 240, 1024, 768};
 
     // --- Records --------------------------------------------------------------
     struct MenuShown {
@@ -121,6 +137,14 @@ private:
     int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
     void ErrorReport(const std::string& text) override;
     void RefusalMessage(const std::string& text) override { RefusalMessages.push_back(text); }
+    std::optional<SaveDialogResult> SavePictureDialog(
+        const SaveDialogRequest& request, PictureColumnModel& column,
+        const std::function<void(const SaveDialogSession*)>& session) override;
+    // SaveDialogSession: the open dialog shows its request's name and type.
+    std::string CurrentPath() const override { return openRequest_.FileName; }
+    int CurrentFilterIndex() const override { return openRequest_.FilterIndex; }
+    // ImageFileReader: Windows bitmap files only.
+    std::optional<TBitmap> ReadImageFile(const std::string& path) override;
     // Shell
     void Open(const std::string& address) override { OpenedAddresses.push_back(address); }
     // DesktopMetrics
@@ -128,6 +152,7 @@ private:
     int DoubleClickTime() const override { return DoubleClickMs; }
     int DoubleClickDistance() const override { return DoubleClickPixels; }
     uint32_t ButtonHighlightColour() const override { return Highlight; }
+    ReferenceDevice ReferenceScreen() const override { return Screen_; }
 
     void Paint();
     TShiftState Shift(TShiftState modifiers) const;
@@ -146,6 +171,8 @@ private:
         int64_t OpenForMs;
     };
     std::deque<MenuAnswer> menuAnswers_;
+    std::deque<SaveAnswer> saveAnswers_;
+    SaveDialogRequest openRequest_;
     int modalDepth_ = 0;
 
     WindowClient* client_ = nullptr;

@@ -44,6 +44,7 @@ TShiftState Shift(const QMouseEvent* event) {
 
 AlbumWidget::AlbumWidget(WindowClient& client, int clientWidth, int clientHeight, const QString& title)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), client_(client) {
+    setObjectName("AlbumWindow");
     setFixedSize(clientWidth, clientHeight);
     setWindowTitle(title);
     setAttribute(Qt::WA_OpaquePaintEvent);

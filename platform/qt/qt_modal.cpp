@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "platform/qt/save_picture_dialog.h"
+
 namespace pagefold {
 namespace {
 QString Text(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
@@ -51,6 +53,12 @@ void QtModalServices::ErrorReport(const std::string& text) {
     // Also on the terminal, for whoever started the album from a shell.
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
     BuildErrorReport(title_, text)->exec();
+}
+
+std::optional<SaveDialogResult> QtModalServices::SavePictureDialog(
+    const SaveDialogRequest& request, PictureColumnModel& column,
+    const std::function<void(const SaveDialogSession*)>& session) {
+    return RunSavePictureDialog(request, column, session);
 }
 
 void QtModalServices::RefusalMessage(const std::string& text) { BuildRefusalMessage(title_, text)->exec(); }

@@ -26,6 +26,9 @@ public:
     int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
     void ErrorReport(const std::string& text) override;
     void RefusalMessage(const std::string& text) override;
+    std::optional<SaveDialogResult> SavePictureDialog(
+        const SaveDialogRequest& request, PictureColumnModel& column,
+        const std::function<void(const SaveDialogSession*)>& session) override;
 
 private:
     std::string title_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QImageReader>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleHints>
@@ -36,6 +37,46 @@ public:
     uint32_t ButtonHighlightColour() const override {
         return QApplication::palette().color(QPalette::Light).rgb() | 0xFF000000u;
     }
+    ReferenceDevice ReferenceScreen() const override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return ReferenceDevice{270, 203, 1024, 768};
+        const QSize pixels = screen->geometry().size();
+        QSizeF millimetres = screen->physicalSize();
+        // A screen that does not tell its size is taken at 96 pixels an inch.
+        if (millimetres.width() < 1 || millimetres.height() < 1)
+            millimetres = QSizeF(pixels.width() * 25.4 / 96, pixels.height() * 25.4 / 96);
+        return ReferenceDevice{static_cast<int>(millimetres.width() + 0.5), static_cast<int>(millimetres.height() + 0.5),
+                               pixels.width(), pixels.height()};
+    }
+};
+
+class QtImageReader : public ImageFileReader {
+public:
+    std::optional<TBitmap> ReadImageFile(const std::string& path) override {
+        QImageReader reader(QString::fromLocal8Bit(path.c_str()));
+        // Pictures past the bitmap limit are not read at all.
+        const QSize size = reader.size();
+        if (size.isValid() && TBitmap::RowBytesFor(size.width(), 24) * static_cast<uint64_t>(size.height()) > kMaxBitmapBytes)
+            return std::nullopt;
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
+        if (image.isNull()) return std::nullopt;
+        TBitmap bitmap;
+        try {
+            bitmap.SetSizeUnpainted(image.width(), image.height());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* in = image.constScanLine(y);
+            uint8_t* out = bitmap.MutableRow(y);
+            for (int x = 0; x < image.width(); ++x) {
+                out[x * 3] = in[x * 3 + 2];
+                out[x * 3 + 1] = in[x * 3 + 1];
+                out[x * 3 + 2] = in[x * 3];
+            }
+        }
+        return bitmap;
+    }
 };
 
 }  // namespace
@@ -55,6 +96,7 @@ struct QtPlatform::Impl {
     std::unique_ptr<QtModalServices> modal;
     QtShell shell;
     QtDesktopMetrics desktop;
+    QtImageReader images;
 };
 
 QtPlatform::QtPlatform(const char* programName, const std::string& title) : impl_(std::make_unique<Impl>()) {
@@ -76,6 +118,7 @@ TimerService& QtPlatform::Timers() { return impl_->timers; }
 ModalServices& QtPlatform::Modal() { return *impl_->modal; }
 Shell& QtPlatform::DesktopShell() { return impl_->shell; }
 const DesktopMetrics& QtPlatform::Desktop() const { return impl_->desktop; }
+ImageFileReader& QtPlatform::Images() { return impl_->images; }
 
 std::unique_ptr<WindowSurface> QtPlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                int clientHeight) {

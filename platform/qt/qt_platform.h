@@ -26,6 +26,7 @@ public:
     ModalServices& Modal() override;
     Shell& DesktopShell() override;
     const DesktopMetrics& Desktop() const override;
+    ImageFileReader& Images() override;
     std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                        int clientHeight) override;
     void RunLoop() override;

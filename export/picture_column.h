@@ -1,0 +1,44 @@
+// The save dialog's picture column: which picture it shows for the selected
+// file, its size label, the preview button's state and the panel's caption.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/save_dialog.h"
+
+namespace pagefold {
+
+class ImageFileReader;
+
+class PictureColumn : public PictureColumnModel {
+public:
+    explicit PictureColumn(ImageFileReader& images) : images_(images) {}
+
+    void Reset() override;
+    // Loads the selected file's picture, unless it is the file already shown.
+    // A folder, a missing file or one that cannot be loaded shows no picture,
+    // silently.
+    void Select(const std::string& path) override;
+    void DrawFailed() override { caption_ = "Invalid image"; }
+
+    const std::string& Label() const override { return label_; }
+    const std::string& Caption() const override { return caption_; }
+    bool PreviewEnabled() const override { return previewEnabled_; }
+    TGraphic* Picture() const override { return picture_.get(); }
+    const std::string& PreviewedName() const { return previewedName_; }
+    int Loads() const { return loads_; }
+
+private:
+    void ShowNothing();
+
+    ImageFileReader& images_;
+    std::string previewedName_;
+    std::string label_;  // empty until the first selection
+    std::string caption_ = "(None)";
+    bool previewEnabled_ = false;
+    std::unique_ptr<TGraphic> picture_;
+    int loads_ = 0;
+};
+
+}  // namespace pagefold

@@ -1,0 +1,620 @@
+#include "pictures/metafile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/errors.h"
+#include "base/file_streams.h"
+#include "pictures/bitmap.h"
+
+namespace pagefold {
+namespace {
+
+// Enhanced-metafile record types.
+enum : uint32_t {
+    EMR_HEADER = 1,
+    EMR_EOF = 14,
+    EMR_SETBKMODE = 18,
+    EMR_SETROP2 = 20,
+    EMR_SETSTRETCHBLTMODE = 21,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKCOLOR = 25,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_STRETCHDIBITS = 81,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+};
+
+// Windows-metafile record functions.
+enum : uint16_t {
+    META_EOF = 0x0000,
+    META_SETBKCOLOR = 0x0201,
+    META_SETBKMODE = 0x0102,
+    META_SETMAPMODE = 0x0103,
+    META_SETROP2 = 0x0104,
+    META_SETSTRETCHBLTMODE = 0x0107,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_SELECTOBJECT = 0x012D,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_DIBSTRETCHBLT = 0x0B41,
+    META_STRETCHDIB = 0x0F43,
+};
+
+constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr uint32_t kHeaderBytes = 108;
+constexpr uint32_t kSrcCopy = 0x00CC0020;
+constexpr uint32_t kMapAnisotropic = 8;
+constexpr uint32_t kColorOnColor = 3;
+constexpr uint32_t kCopyPen = 13;
+constexpr uint32_t kOpaque = 2;
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+constexpr int kFontHeight = -11;
+constexpr const char* kFontFace = "MS Sans Serif";
+constexpr uint32_t kObjects = 3;  // font, pen, brush
+
+class Writer {
+public:
+    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+    void U8(uint32_t v) { out_.push_back(static_cast<uint8_t>(v)); }
+    void U16(uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v) {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void I16(int32_t v) { U16(static_cast<uint32_t>(v) & 0xFFFF); }
+    void Bytes(const uint8_t* data, size_t size) { out_.insert(out_.end(), data, data + size); }
+    void Zeros(size_t count) { out_.insert(out_.end(), count, 0); }
+    size_t Size() const { return out_.size(); }
+
+private:
+    std::vector<uint8_t>& out_;
+};
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Get32(const uint8_t* p) { return uint32_t{Get16(p)} | uint32_t{Get16(p + 2)} << 16; }
+int32_t GetI32(const uint8_t* p) {
+    const uint32_t v = Get32(p);
+    int32_t r;
+    std::memcpy(&r, &v, 4);
+    return r;
+}
+int16_t GetI16(const uint8_t* p) {
+    const uint16_t v = Get16(p);
+    int16_t r;
+    std::memcpy(&r, &v, 2);
+    return r;
+}
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The device-independent bitmap of `bitmap`: its info header, its colour
+// table (8-bit) and its pixel store as it lies in memory.
+std::vector<uint8_t> DibHeader(const TBitmap& bitmap) {
+    std::vector<uint8_t> header;
+    Writer w(header);
+    const bool eightBit = bitmap.BitsPerPixel() == 8;
+    w.U32(40);
+    w.I32(bitmap.Width());
+    w.I32(bitmap.Height());
+    w.U16(1);
+    w.U16(static_cast<uint32_t>(bitmap.BitsPerPixel()));
+    w.U32(0);
+    w.U32(static_cast<uint32_t>(bitmap.StorageBytes()));
+    w.U32(0);
+    w.U32(0);
+    w.U32(eightBit ? 256 : 0);
+    w.U32(0);
+    if (eightBit)
+        for (const ColourEntry& c : bitmap.Colours()) {
+            w.U8(c.blue);
+            w.U8(c.green);
+            w.U8(c.red);
+            w.U8(0);
+        }
+    return header;
+}
+
+class EmfRecorder {
+public:
+    explicit EmfRecorder(std::vector<uint8_t>& out) : out_(out), w_(out) {}
+    // Starts a record of `type`; Finish() fills in its size.
+    void Begin(uint32_t type) {
+        start_ = out_.size();
+        w_.U32(type);
+        w_.U32(0);
+    }
+    void Finish() {
+        Put32(&out_[start_ + 4], static_cast<uint32_t>(out_.size() - start_));
+        ++count_;
+    }
+    void Simple(uint32_t type, uint32_t value) {
+        Begin(type);
+        w_.U32(value);
+        Finish();
+    }
+    Writer& W() { return w_; }
+    uint32_t Count() const { return count_; }
+
+private:
+    std::vector<uint8_t>& out_;
+    Writer w_;
+    size_t start_ = 0;
+    uint32_t count_ = 0;
+};
+
+// --- Reading DIBs back ---------------------------------------------------------
+
+TBitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
+    const Exception invalid("Invalid metafile");
+    if (infoSize < 40) throw invalid;
+    const uint32_t headerSize = Get32(info);
+    const int32_t width = GetI32(info + 4), height = GetI32(info + 8);
+    const uint32_t bitCount = Get16(info + 14), compression = Get32(info + 16);
+    uint32_t colours = Get32(info + 32);
+    if (headerSize < 40 || headerSize > infoSize || width <= 0 || height == 0 || compression != 0 ||
+        (bitCount != 24 && bitCount != 8) || height == INT32_MIN)
+        throw invalid;
+    const int rows = height < 0 ? -height : height;
+    TBitmap bitmap;
+    bitmap.SetBitsPerPixel(static_cast<int>(bitCount));
+    const uint64_t storage = TBitmap::RowBytesFor(width, static_cast<int>(bitCount)) * static_cast<uint64_t>(rows);
+    if (storage > kMaxBitmapBytes || storage > bitsSize) throw invalid;
+    bitmap.SetSizeUnpainted(width, rows);
+    if (bitCount == 8) {
+        if (colours == 0 || colours > 256) colours = 256;
+        if (headerSize + colours * 4 > infoSize) throw invalid;
+        ColourTable table{};
+        const uint8_t* entry = info + headerSize;
+        for (uint32_t i = 0; i < colours; ++i) table[i] = ColourEntry{entry[i * 4], entry[i * 4 + 1], entry[i * 4 + 2], 0};
+        bitmap.SetColours(table, static_cast<int>(colours));
+    }
+    const size_t rowBytes = bitmap.RowBytes();
+    for (int stored = 0; stored < rows; ++stored) {
+        // Bottom-up unless the height is negative.
+        const int pictureRow = height > 0 ? rows - 1 - stored : stored;
+        std::memcpy(bitmap.MutableRow(pictureRow), bits + rowBytes * static_cast<size_t>(stored), rowBytes);
+    }
+    return bitmap;
+}
+
+TBitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
+    const Exception invalid("Invalid metafile");
+    size_t at = 0;
+    while (at + 8 <= size) {
+        const uint32_t type = Get32(bytes + at), length = Get32(bytes + at + 4);
+        if (length < 8 || length % 4 != 0 || length > size - at) throw invalid;
+        const uint8_t* record = bytes + at;
+        if (type == EMR_STRETCHDIBITS && length >= 80) {
+            const uint32_t offBmi = Get32(record + 48), cbBmi = Get32(record + 52);
+            const uint32_t offBits = Get32(record + 56), cbBits = Get32(record + 60);
+            if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw invalid;
+            widthPx = std::abs(GetI32(record + 72));
+            heightPx = std::abs(GetI32(record + 76));
+            return ReadDib(record + offBmi, cbBmi, record + offBits, cbBits);
+        }
+        if (type == EMR_EOF) break;
+        at += length;
+    }
+    throw invalid;
+}
+
+TBitmap ReadWmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
+    const Exception invalid("Invalid metafile");
+    size_t at = 0;
+    int placeableWidth = 0, placeableHeight = 0;
+    if (size >= 22 && Get32(bytes) == kPlaceableKey) {
+        const int inch = Get16(bytes + 14);
+        if (inch > 0) {
+            placeableWidth = MulDiv(GetI16(bytes + 10) - GetI16(bytes + 6), 96, inch);
+            placeableHeight = MulDiv(GetI16(bytes + 12) - GetI16(bytes + 8), 96, inch);
+        }
+        at = 22;
+    }
+    if (size < at + 18 || Get16(bytes + at + 2) != 9) throw invalid;
+    at += 18;
+    while (at + 6 <= size) {
+        const uint64_t length = uint64_t{Get32(bytes + at)} * 2;
+        const uint16_t function = Get16(bytes + at + 4);
+        if (length < 6 || length > size - at) throw invalid;
+        const uint8_t* record = bytes + at;
+        if ((function == META_STRETCHDIB && length >= 28) || (function == META_DIBSTRETCHBLT && length >= 26)) {
+            const size_t params = function == META_STRETCHDIB ? 28 : 26;
+            // The destination's width and height come just before its corner.
+            widthPx = std::abs(GetI16(record + params - 6));
+            heightPx = std::abs(GetI16(record + params - 8));
+            if (placeableWidth > 0 && placeableHeight > 0) {
+                widthPx = placeableWidth;
+                heightPx = placeableHeight;
+            }
+            const uint8_t* dib = record + params;
+            const size_t dibSize = static_cast<size_t>(length) - params;
+            if (dibSize < 40) throw invalid;
+            const uint32_t bitCount = Get16(dib + 14);
+            uint32_t colours = Get32(dib + 32);
+            if (bitCount == 8 && (colours == 0 || colours > 256)) colours = 256;
+            const size_t infoSize = Get32(dib) + (bitCount == 8 ? colours * 4 : 0);
+            if (infoSize > dibSize) throw invalid;
+            return ReadDib(dib, infoSize, dib + infoSize, dibSize - infoSize);
+        }
+        if (function == META_EOF) break;
+        at += static_cast<size_t>(length);
+    }
+    throw invalid;
+}
+
+}  // namespace
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    const int64_t product = int64_t{a} * b;
+    const bool negative = (product < 0) != (c < 0);
+    const int64_t magnitude = (std::abs(product) + std::abs(int64_t{c}) / 2) / std::abs(int64_t{c});
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+bool HasWmfExtension(const std::string& fileName) {
+    const size_t slash = fileName.rfind('/');
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension == ".wmf";
+}
+
+// --- TMetafile -------------------------------------------------------------------
+
+void TMetafile::SetWidth(int pixels) {
+    if (recording_.empty()) pendingWidth_ = pixels;
+}
+
+void TMetafile::SetHeight(int pixels) {
+    if (recording_.empty()) pendingHeight_ = pixels;
+}
+
+int TMetafile::Width() const { return recording_.empty() ? pendingWidth_ : recordedWidth_; }
+int TMetafile::Height() const { return recording_.empty() ? pendingHeight_ : recordedHeight_; }
+
+std::unique_ptr<TGraphic> TMetafile::NewCopy() const {
+    auto copy = std::make_unique<TMetafile>();
+    copy->frameWidth_ = frameWidth_;
+    copy->frameHeight_ = frameHeight_;
+    copy->recordedWidth_ = recordedWidth_;
+    copy->recordedHeight_ = recordedHeight_;
+    copy->recording_ = recording_;
+    return copy;
+}
+
+std::vector<uint8_t> TMetafile::PlaceableBytes() const {
+    if (recording_.size() < kHeaderBytes) throw EOutOfResources();
+    const uint8_t* emf = recording_.data();
+    const int32_t deviceWidth = GetI32(emf + 72), deviceHeight = GetI32(emf + 76);
+    const int32_t mmWidth = GetI32(emf + 80), mmHeight = GetI32(emf + 84);
+    // The placeable header's box in 1/96 inch, and the drawing's extent in
+    // reference pixels that it stands for.
+    const int32_t right = MulDiv(frameWidth_, 96, 2540), bottom = MulDiv(frameHeight_, 96, 2540);
+    const int32_t pixelsWide = std::max(1, MulDiv(frameWidth_, deviceWidth, mmWidth * 100));
+    const int32_t pixelsHigh = std::max(1, MulDiv(frameHeight_, deviceHeight, mmHeight * 100));
+    auto x = [&](int32_t px) { return MulDiv(px, right, pixelsWide); };
+    auto y = [&](int32_t px) { return MulDiv(px, bottom, pixelsHigh); };
+
+    std::vector<uint8_t> records;
+    Writer w(records);
+    uint32_t maxRecord = 0;
+    size_t start = 0;
+    auto begin = [&](uint16_t function) {
+        start = records.size();
+        w.U32(0);
+        w.U16(function);
+    };
+    auto finish = [&] {
+        const auto words = static_cast<uint32_t>((records.size() - start) / 2);
+        Put32(&records[start], words);
+        maxRecord = std::max(maxRecord, words);
+    };
+    auto simple16 = [&](uint16_t function, uint32_t value) {
+        begin(function);
+        w.U16(value);
+        finish();
+    };
+    auto colour = [&](uint16_t function, uint32_t value) {
+        begin(function);
+        w.U32(value);
+        finish();
+    };
+
+    simple16(META_SETMAPMODE, kMapAnisotropic);
+    begin(META_SETWINDOWORG);
+    w.I16(0);
+    w.I16(0);
+    finish();
+    begin(META_SETWINDOWEXT);
+    w.I16(bottom);
+    w.I16(right);
+    finish();
+
+    // The recording's objects get the Windows metafile's object indices in
+    // the order they are made.
+    std::vector<uint32_t> objectIndex(16, 0);
+    uint32_t nextIndex = 0;
+    size_t at = GetI32(emf + 4) > 0 ? Get32(emf + 4) : kHeaderBytes;
+    while (at + 8 <= recording_.size()) {
+        const uint8_t* r = emf + at;
+        const uint32_t type = Get32(r), length = Get32(r + 4);
+        if (length < 8 || at + length > recording_.size()) throw EOutOfResources();
+        switch (type) {
+            case EMR_EXTCREATEFONTINDIRECTW: {
+                objectIndex[Get32(r + 8) & 15] = nextIndex++;
+                const uint8_t* font = r + 12;
+                begin(META_CREATEFONTINDIRECT);
+                w.I16(y(GetI32(font)));
+                w.I16(GetI32(font + 4));
+                w.I16(GetI32(font + 8));
+                w.I16(GetI32(font + 12));
+                w.I16(GetI32(font + 16));
+                w.Bytes(font + 20, 8);
+                for (int i = 0; i < 32; ++i) w.U8(Get16(font + 28 + 2 * i) < 0x80 ? Get16(font + 28 + 2 * i) : '?');
+                finish();
+                break;
+            }
+            case EMR_CREATEPEN:
+                objectIndex[Get32(r + 8) & 15] = nextIndex++;
+                begin(META_CREATEPENINDIRECT);
+                w.U16(Get32(r + 12));
+                w.I16(x(GetI32(r + 16)));
+                w.I16(0);
+                w.U32(Get32(r + 24));
+                finish();
+                break;
+            case EMR_CREATEBRUSHINDIRECT:
+                objectIndex[Get32(r + 8) & 15] = nextIndex++;
+                begin(META_CREATEBRUSHINDIRECT);
+                w.U16(Get32(r + 12));
+                w.U32(Get32(r + 16));
+                w.U16(Get32(r + 20));
+                finish();
+                break;
+            case EMR_SELECTOBJECT: simple16(META_SELECTOBJECT, objectIndex[Get32(r + 8) & 15]); break;
+            case EMR_SETTEXTCOLOR: colour(META_SETTEXTCOLOR, Get32(r + 8)); break;
+            case EMR_SETBKCOLOR: colour(META_SETBKCOLOR, Get32(r + 8)); break;
+            case EMR_SETBKMODE: simple16(META_SETBKMODE, Get32(r + 8)); break;
+            case EMR_SETROP2: simple16(META_SETROP2, Get32(r + 8)); break;
+            case EMR_SETSTRETCHBLTMODE: simple16(META_SETSTRETCHBLTMODE, Get32(r + 8)); break;
+            case EMR_STRETCHDIBITS: {
+                const uint32_t offBmi = Get32(r + 48), cbBmi = Get32(r + 52);
+                const uint32_t offBits = Get32(r + 56), cbBits = Get32(r + 60);
+                if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw EOutOfResources();
+                begin(META_STRETCHDIB);
+                w.U32(Get32(r + 68));                // raster operation
+                w.U16(Get32(r + 64));                // colour usage
+                w.I16(GetI32(r + 44));               // source height
+                w.I16(GetI32(r + 40));               // source width
+                w.I16(GetI32(r + 36));               // source y
+                w.I16(GetI32(r + 32));               // source x
+                w.I16(y(GetI32(r + 76)));            // destination height
+                w.I16(x(GetI32(r + 72)));            // destination width
+                w.I16(y(GetI32(r + 28)));            // destination y
+                w.I16(x(GetI32(r + 24)));            // destination x
+                w.Bytes(r + offBmi, cbBmi);
+                w.Bytes(r + offBits, cbBits);
+                finish();
+                break;
+            }
+            default: break;
+        }
+        if (type == EMR_EOF) break;
+        at += length;
+    }
+    begin(META_EOF);
+    finish();
+
+    // The header goes in front only now that the records are complete.
+    std::vector<uint8_t> file;
+    file.reserve(22 + 18 + records.size());
+    Writer f(file);
+    f.U32(kPlaceableKey);
+    f.U16(0);
+    f.I16(0);
+    f.I16(0);
+    f.I16(right);
+    f.I16(bottom);
+    f.U16(96);
+    f.U32(0);
+    uint16_t checksum = 0;
+    for (size_t i = 0; i < 20; i += 2) checksum ^= Get16(&file[i]);
+    f.U16(checksum);
+    const auto totalWords = static_cast<uint32_t>((18 + records.size()) / 2);
+    f.U16(1);  // in memory
+    f.U16(9);  // header size in words
+    f.U16(0x0300);
+    f.U32(totalWords);
+    f.U16(kObjects);
+    f.U32(maxRecord);
+    f.U16(0);
+    f.Bytes(records.data(), records.size());
+    return file;
+}
+
+void TMetafile::SaveToFile(const std::string& fileName) const {
+    const bool placeable = HasWmfExtension(fileName) || !Enhanced;
+    // Everything is ready before the file is made, so a failure leaves no file.
+    std::vector<uint8_t> bytes;
+    if (placeable) bytes = PlaceableBytes();
+    CreatedFile file(fileName);
+    if (placeable) {
+        file.WriteAll(bytes.data(), bytes.size());
+    } else {
+        file.WriteAll(recording_.data(), recording_.size());
+    }
+}
+
+// --- TMetafileCanvas -----------------------------------------------------------
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const ReferenceDevice& device)
+    : metafile_(&metafile), device_(device) {
+    if (device.WidthMm <= 0 || device.HeightMm <= 0 || device.WidthPx <= 0 || device.HeightPx <= 0)
+        throw EOutOfResources();
+    frameWidth_ = metafile.frameWidth_;
+    frameHeight_ = metafile.frameHeight_;
+    if (frameWidth_ == 0)
+        frameWidth_ = metafile.pendingWidth_ != 0 ? MulDiv(metafile.pendingWidth_, device.WidthMm * 100, device.WidthPx)
+                                                  : device.WidthMm * 100;
+    if (frameHeight_ == 0)
+        frameHeight_ = metafile.pendingHeight_ != 0
+                           ? MulDiv(metafile.pendingHeight_, device.HeightMm * 100, device.HeightPx)
+                           : device.HeightMm * 100;
+
+    records_.assign(kHeaderBytes, 0);  // the header is filled in at the end
+    recordCount_ = 1;
+    EmfRecorder r(records_);
+    // The canvas's default state: font, pen and brush, their colours and modes.
+    r.Begin(EMR_EXTCREATEFONTINDIRECTW);
+    r.W().U32(1);
+    r.W().I32(kFontHeight);
+    r.W().Zeros(12);
+    r.W().I32(400);
+    r.W().Zeros(3);
+    r.W().U8(1);  // default character set
+    r.W().Zeros(4);
+    for (int i = 0; i < 32; ++i) r.W().U16(i < static_cast<int>(std::strlen(kFontFace)) ? kFontFace[i] : 0);
+    r.Finish();
+    r.Simple(EMR_SELECTOBJECT, 1);
+    r.Simple(EMR_SETTEXTCOLOR, kBlack);
+    r.Begin(EMR_CREATEPEN);
+    r.W().U32(2);
+    r.W().U32(0);  // solid
+    r.W().I32(1);
+    r.W().I32(0);
+    r.W().U32(kBlack);
+    r.Finish();
+    r.Simple(EMR_SELECTOBJECT, 2);
+    r.Simple(EMR_SETROP2, kCopyPen);
+    r.Begin(EMR_CREATEBRUSHINDIRECT);
+    r.W().U32(3);
+    r.W().U32(0);  // solid
+    r.W().U32(kWhite);
+    r.W().U32(0);
+    r.Finish();
+    r.Simple(EMR_SELECTOBJECT, 3);
+    r.Simple(EMR_SETBKCOLOR, kWhite);
+    r.Simple(EMR_SETBKMODE, kOpaque);
+    recordCount_ += r.Count();
+}
+
+TMetafileCanvas::~TMetafileCanvas() { Close(); }
+
+void TMetafileCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
+    if (!metafile_ || bitmap.Empty()) return;
+    EmfRecorder r(records_);
+    r.Simple(EMR_SETSTRETCHBLTMODE, kColorOnColor);
+
+    const std::vector<uint8_t> info = DibHeader(bitmap);
+    const auto bitsSize = static_cast<uint32_t>(bitmap.StorageBytes());
+    const TRect box = Normalized(dest);
+    r.Begin(EMR_STRETCHDIBITS);
+    Writer& w = r.W();
+    w.I32(box.Left);
+    w.I32(box.Top);
+    w.I32(box.Right - 1);
+    w.I32(box.Bottom - 1);
+    w.I32(dest.Left);
+    w.I32(dest.Top);
+    w.I32(0);
+    w.I32(0);
+    w.I32(bitmap.Width());
+    w.I32(bitmap.Height());
+    w.U32(80);
+    w.U32(static_cast<uint32_t>(info.size()));
+    w.U32(80 + static_cast<uint32_t>(info.size()));
+    w.U32(bitsSize);
+    w.U32(0);  // DIB_RGB_COLORS
+    w.U32(kSrcCopy);
+    w.I32(dest.Right - dest.Left);
+    w.I32(dest.Bottom - dest.Top);
+    w.Bytes(info.data(), info.size());
+    w.Bytes(bitmap.Bits(), bitsSize);
+    r.Finish();
+    recordCount_ += r.Count();
+    bounds_ = drawn_ ? Union(bounds_, box) : box;
+    drawn_ = true;
+}
+
+void TMetafileCanvas::Close() {
+    if (!metafile_) return;
+    EmfRecorder r(records_);
+    r.Begin(EMR_EOF);
+    r.W().U32(0);
+    r.W().U32(16);
+    r.W().U32(20);
+    r.Finish();
+    recordCount_ += r.Count();
+
+    std::vector<uint8_t> header;
+    Writer w(header);
+    w.U32(EMR_HEADER);
+    w.U32(kHeaderBytes);
+    if (drawn_) {
+        w.I32(bounds_.Left);
+        w.I32(bounds_.Top);
+        w.I32(bounds_.Right - 1);
+        w.I32(bounds_.Bottom - 1);
+    } else {
+        w.I32(0);
+        w.I32(0);
+        w.I32(-1);
+        w.I32(-1);
+    }
+    w.I32(0);
+    w.I32(0);
+    w.I32(frameWidth_);
+    w.I32(frameHeight_);
+    w.U32(kEmfSignature);
+    w.U32(0x00010000);
+    w.U32(static_cast<uint32_t>(records_.size()));
+    w.U32(recordCount_);
+    w.U16(1 + kObjects);
+    w.U16(0);
+    w.U32(0);  // no description
+    w.U32(0);
+    w.U32(0);  // no palette
+    w.I32(device_.WidthPx);
+    w.I32(device_.HeightPx);
+    w.I32(device_.WidthMm);
+    w.I32(device_.HeightMm);
+    w.U32(0);  // no pixel format
+    w.U32(0);
+    w.U32(0);  // not OpenGL
+    w.I32(device_.WidthMm * 1000);
+    w.I32(device_.HeightMm * 1000);
+    std::copy(header.begin(), header.end(), records_.begin());
+
+    TMetafile& metafile = *metafile_;
+    metafile.recording_ = std::move(records_);
+    metafile.frameWidth_ = frameWidth_;
+    metafile.frameHeight_ = frameHeight_;
+    metafile.recordedWidth_ = MulDiv(frameWidth_, device_.WidthPx, device_.WidthMm * 100);
+    metafile.recordedHeight_ = MulDiv(frameHeight_, device_.HeightPx, device_.HeightMm * 100);
+    metafile.pendingWidth_ = metafile.pendingHeight_ = 0;
+    metafile_ = nullptr;
+}
+
+// --- Reading -------------------------------------------------------------------------
+
+TBitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
+    if (size >= 88 && Get32(bytes) == EMR_HEADER && Get32(bytes + 40) == kEmfSignature)
+        return ReadEmf(bytes, size, widthPx, heightPx);
+    return ReadWmf(bytes, size, widthPx, heightPx);
+}
+
+}  // namespace pagefold

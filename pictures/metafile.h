@@ -1,0 +1,107 @@
+// TMetafile and TMetafileCanvas: a drawing recorded as an enhanced metafile
+// (EMF), with its frame in 0.01 mm, saved either as the recorded EMF bytes or
+// converted to Windows-metafile records (anisotropic mapping) behind the
+// 22-byte placeable header. Linux has no metafile services; this is our own
+// small layer for the one drawing the export records: the canvas's default
+// state, the stretch mode and one stretched source-copy of a bitmap.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pictures/graphic.h"
+
+namespace pagefold {
+
+class TBitmap;
+
+// The screen the recording refers to: its size in millimetres and pixels.
+struct ReferenceDevice {
+    int WidthMm = 0;
+    int HeightMm = 0;
+    int WidthPx = 0;
+    int HeightPx = 0;
+};
+
+// a x b / c with a 64-bit intermediate, rounded to the nearest integer
+// (halves away from zero); -1 when c is 0.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+
+class TMetafile : public TGraphic {
+public:
+    // Before anything is recorded, the size in pixels the recording will have.
+    void SetWidth(int pixels);
+    void SetHeight(int pixels);
+
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override { return recording_.empty(); }
+    const TBitmap* DrawingBitmap() override { return nullptr; }
+    std::unique_ptr<TGraphic> NewCopy() const override;
+    bool Opaque() const override { return false; }
+
+    // Frame of the recording in 0.01 mm (0 x 0 until set or recorded).
+    int FrameWidth() const { return frameWidth_; }
+    int FrameHeight() const { return frameHeight_; }
+
+    // The recording, as enhanced-metafile bytes (empty until recorded).
+    const std::vector<uint8_t>& EnhancedBytes() const { return recording_; }
+    // The recording converted to a placeable Windows metafile. Raises "Out
+    // of system resources" when there is no recording to convert.
+    std::vector<uint8_t> PlaceableBytes() const;
+
+    // Writes the file in create mode: a placeable Windows metafile when the
+    // name's extension is ".wmf" in any letter case (or Enhanced is off),
+    // else the enhanced bytes as recorded. "Cannot create file %s",
+    // "Stream write error" and "Out of system resources" as they happen.
+    void SaveToFile(const std::string& fileName) const;
+
+    bool Enhanced = true;
+
+private:
+    friend class TMetafileCanvas;
+    int pendingWidth_ = 0;
+    int pendingHeight_ = 0;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    int recordedWidth_ = 0;  // the recording's extent in reference pixels
+    int recordedHeight_ = 0;
+    std::vector<uint8_t> recording_;
+};
+
+// A recording surface on a metafile; the recording goes to the metafile when
+// the canvas is destroyed (or Close() is called).
+class TMetafileCanvas : public TCanvas {
+public:
+    TMetafileCanvas(TMetafile& metafile, const ReferenceDevice& device);
+    ~TMetafileCanvas() override;
+    TMetafileCanvas(const TMetafileCanvas&) = delete;
+    TMetafileCanvas& operator=(const TMetafileCanvas&) = delete;
+
+    // Records the stretch mode and one stretched source-copy of the whole
+    // bitmap into `dest` (reference pixels).
+    void StretchDraw(const TRect& dest, const TBitmap& bitmap) override;
+    void Close();
+
+private:
+    TMetafile* metafile_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    std::vector<uint8_t> records_;
+    uint32_t recordCount_ = 0;
+    TRect bounds_;
+    bool drawn_ = false;
+    ReferenceDevice device_;
+};
+
+// Reads back a metafile of the kind we write (enhanced, placeable or plain
+// Windows metafile): the bitmap its stretched copy draws, and the size of the
+// drawing in pixels. Raises "Invalid metafile" for anything else.
+TBitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx);
+
+// The name's extension says placeable Windows metafile: ".wmf" in any case,
+// taken after the last "/" from the last ".".
+bool HasWmfExtension(const std::string& fileName);
+
+}  // namespace pagefold

@@ -1,0 +1,227 @@
+// The export's file encodings: Windows bitmap files byte for byte, and
+// metafiles: the frame, the placeable header, the records, read back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/errors.h"
+#include "pictures/bitmap.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/metafile.h"
+#include "tests/support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+
+uint32_t U32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
+uint16_t U16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+TBitmap ColourBitmap(int width, int height) {
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = bitmap.MutableRow(y) + x * 3;
+            p[0] = static_cast<uint8_t>(10 * x);       // blue
+            p[1] = static_cast<uint8_t>(100 + y);      // green
+            p[2] = static_cast<uint8_t>(200 + x + y);  // red
+        }
+    return bitmap;
+}
+
+const ReferenceDevice kScreen{320, 240, 1024, 768};
+
+TEST(BitmapFileTest, ThreeByTwoColourPictureIsA78ByteFile) {
+    const Bytes file = EncodeBitmapFile(ColourBitmap(3, 2));
+    ASSERT_EQ(file.size(), 78u);
+    const Bytes header = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                          40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0,
+                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 54), header);
+    // The bottom row first: row 1 of the picture, three B, G, R pixels, then
+    // three zero bytes.
+    const Bytes bottom = {0, 101, 201, 10, 101, 202, 20, 101, 203, 0, 0, 0};
+    const Bytes top = {0, 100, 200, 10, 100, 201, 20, 100, 202, 0, 0, 0};
+    EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 66), bottom);
+    EXPECT_EQ(Bytes(file.begin() + 66, file.end()), top);
+}
+
+TEST(BitmapFileTest, GrayscalePictureHas8BitRowsAfterA256ColourTable) {
+    TBitmap gray;
+    gray.SetBitsPerPixel(8);
+    gray.SetSize(5, 3);
+    ColourTable table{};
+    for (int i = 0; i < 236; ++i) table[static_cast<size_t>(i)] = ColourEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    gray.SetColours(table, 236);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) gray.MutableRow(y)[x] = static_cast<uint8_t>(x + 10 * y);
+    const Bytes file = EncodeBitmapFile(gray);
+    ASSERT_EQ(file.size(), 1078u + 3 * 8);
+    EXPECT_EQ(U32(file, 2), 1078u + 24);
+    EXPECT_EQ(U32(file, 10), 1078u);
+    EXPECT_EQ(U16(file, 28), 8);
+    EXPECT_EQ(U32(file, 34), 24u);
+    EXPECT_EQ(U32(file, 46), 256u);
+    EXPECT_EQ(Bytes(file.begin() + 54 + 4 * 7, file.begin() + 54 + 4 * 8), (Bytes{7, 7, 7, 0}));
+    // The bottom row (picture row 2) first, 5 indices and 3 zero bytes.
+    EXPECT_EQ(Bytes(file.begin() + 1078, file.begin() + 1086), (Bytes{20, 21, 22, 23, 24, 0, 0, 0}));
+
+    const TBitmap back = DecodeBitmapFile(file.data(), file.size());
+    EXPECT_EQ(back.BitsPerPixel(), 8);
+    EXPECT_EQ(back.Row(0)[4], 4);
+    EXPECT_EQ(back.Colours()[9].green, 9);
+}
+
+TEST(MetafileTest, MulDivRoundsToTheNearest) {
+    struct Case {
+        int32_t a, b, c, result;
+    };
+    for (const Case& c : {Case{640, 32000, 1024, 20000}, Case{20000, 96, 2540, 756}, Case{15000, 96, 2540, 567},
+                          Case{3, 1, 2, 2}, Case{-3, 1, 2, -2}, Case{5, 1, 4, 1}, Case{7, 1, 4, 2}, Case{1, 1, 0, -1},
+                          Case{2000000000, 2000000000, 2000000000, 2000000000}})
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(MetafileTest, FrameFollowsThePixelSizeAndTheReferenceScreen) {
+    TMetafile metafile;
+    metafile.SetWidth(640);
+    metafile.SetHeight(480);
+    EXPECT_EQ(metafile.FrameWidth(), 0);
+    { TMetafileCanvas canvas(metafile, kScreen); }
+    EXPECT_EQ(metafile.FrameWidth(), 20000);
+    EXPECT_EQ(metafile.FrameHeight(), 15000);
+
+    TMetafile unsized;
+    { TMetafileCanvas canvas(unsized, kScreen); }
+    EXPECT_EQ(unsized.FrameWidth(), 32000) << "width 0: the whole reference screen";
+    EXPECT_EQ(unsized.FrameHeight(), 24000);
+}
+
+TEST(MetafileTest, PlaceableHeaderOfThe640By480Example) {
+    TMetafile metafile;
+    metafile.SetWidth(640);
+    metafile.SetHeight(480);
+    {
+        TMetafileCanvas canvas(metafile, kScreen);
+        canvas.StretchDraw(TRect{0, 0, 640, 480}, ColourBitmap(4, 3));
+    }
+    const Bytes file = metafile.PlaceableBytes();
+    const Bytes header = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xF4, 0x02, 0x37, 0x02, 96, 0, 0, 0, 0, 0,
+                          0xB2, 0x57};
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 22), header);
+    // The Windows metafile behind it: its header counts its own size and
+    // ends with the end record.
+    EXPECT_EQ(U16(file, 22), 1);
+    EXPECT_EQ(U16(file, 24), 9);
+    EXPECT_EQ(U16(file, 26), 0x0300);
+    EXPECT_EQ(U32(file, 28) * 2, file.size() - 22);
+    EXPECT_EQ(Bytes(file.end() - 6, file.end()), (Bytes{3, 0, 0, 0, 0, 0}));
+}
+
+TEST(MetafileTest, EnhancedRecordingIsWellFormed) {
+    TMetafile metafile;
+    metafile.SetWidth(4);
+    metafile.SetHeight(3);
+    {
+        TMetafileCanvas canvas(metafile, kScreen);
+        canvas.StretchDraw(TRect{0, 0, 4, 3}, ColourBitmap(4, 3));
+    }
+    const Bytes& emf = metafile.EnhancedBytes();
+    ASSERT_GE(emf.size(), 108u);
+    EXPECT_EQ(U32(emf, 0), 1u);
+    EXPECT_EQ(U32(emf, 40), 0x464D4520u);
+    EXPECT_EQ(U32(emf, 48), emf.size());
+    uint32_t records = 0, lastType = 0;
+    bool stretch = false;
+    for (size_t at = 0; at < emf.size(); at += U32(emf, at + 4)) {
+        ASSERT_GE(U32(emf, at + 4), 8u);
+        ++records;
+        lastType = U32(emf, at);
+        stretch = stretch || lastType == 81;
+    }
+    EXPECT_EQ(U32(emf, 52), records);
+    EXPECT_EQ(lastType, 14u) << "ends with EMR_EOF";
+    EXPECT_TRUE(stretch);
+    EXPECT_EQ(U32(emf, 24), 0u);
+    EXPECT_EQ(U32(emf, 32), 125u) << "frame: 4 pixels of 0.3125 mm, in 0.01 mm";
+}
+
+TEST(MetafileTest, BothFormsReadBackToThePictureDrawn) {
+    const TBitmap picture = ColourBitmap(6, 5);
+    TMetafile metafile;
+    metafile.SetWidth(6);
+    metafile.SetHeight(5);
+    {
+        TMetafileCanvas canvas(metafile, kScreen);
+        canvas.StretchDraw(TRect{0, 0, 6, 5}, picture);
+    }
+    for (const Bytes& bytes : {metafile.EnhancedBytes(), metafile.PlaceableBytes()}) {
+        int width = 0, height = 0;
+        const TBitmap back = ReadMetafileBitmap(bytes.data(), bytes.size(), width, height);
+        ASSERT_EQ(back.Width(), 6);
+        ASSERT_EQ(back.Height(), 5);
+        for (int y = 0; y < 5; ++y) EXPECT_EQ(0, std::memcmp(back.Row(y), picture.Row(y), 18)) << "row " << y;
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+    }
+    const Bytes junk = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    int width = 0, height = 0;
+    EXPECT_THROW(ReadMetafileBitmap(junk.data(), junk.size(), width, height), Exception);
+}
+
+TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
+    test::ScratchFolder folder;
+    TMetafile metafile;
+    metafile.SetWidth(4);
+    metafile.SetHeight(3);
+    {
+        TMetafileCanvas canvas(metafile, kScreen);
+        canvas.StretchDraw(TRect{0, 0, 4, 3}, ColourBitmap(4, 3));
+    }
+    const std::pair<std::string, bool> names[] = {
+        {"photo3.wmf", true}, {"photo3.WMF", true}, {"photo3.Wmf", true}, {"my.wmf.f1iles", false},
+        {"photo3.emf", false}, {"noextension", false},
+    };
+    for (const auto& [name, placeable] : names) {
+        EXPECT_EQ(HasWmfExtension(name), placeable) << name;
+        metafile.SaveToFile(folder / name);
+        const Bytes written = test::ReadFile(folder / name);
+        EXPECT_EQ(written, placeable ? metafile.PlaceableBytes() : metafile.EnhancedBytes()) << name;
+    }
+    EXPECT_FALSE(HasWmfExtension("folder.wmf/picture"));
+    metafile.Enhanced = false;
+    metafile.SaveToFile(folder / "plain.emf");
+    EXPECT_EQ(test::ReadFile(folder / "plain.emf"), metafile.PlaceableBytes()) << "the flag off: placeable";
+    EXPECT_TRUE(metafile.Enhanced == false);
+}
+
+TEST(MetafileTest, SaveFailuresCarryTheirMessages) {
+    test::ScratchFolder folder;
+    TMetafile empty;
+    const std::string name = folder / "nothing.wmf";
+    try {
+        empty.SaveToFile(name);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "Out of system resources");
+    }
+    EXPECT_FALSE(test::Exists(name));
+    const std::string missing = folder / "no folder/picture.bmp";
+    try {
+        SaveBitmapToFile(ColourBitmap(2, 2), missing);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file " + missing);
+    }
+    try {
+        SaveBitmapToFile(ColourBitmap(2, 2), "/dev/full");
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "Stream write error");
+    }
+}
+
+}  // namespace
+}  // namespace pagefold

@@ -1,0 +1,121 @@
+// The save dialog's picture column: what it shows for each selection, and
+// the geometry of the scaled fit and the preview window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/picture_column.h"
+#include "pictures/bitmap.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/metafile.h"
+#include "platform/fake/fake_platform.h"
+#include "tests/support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+class PictureColumnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(folder_ / "photo.JPG", test::FlatJpeg(640, 480, test::kRed));
+        TBitmap bitmap;
+        bitmap.SetSize(30, 20);
+        test::WriteFile(folder_ / "picture.bmp", EncodeBitmapFile(bitmap));
+        TMetafile metafile;
+        metafile.SetWidth(30);
+        metafile.SetHeight(20);
+        {
+            TMetafileCanvas canvas(metafile, ReferenceDevice{320, 240, 1024, 768});
+            canvas.StretchDraw(TRect{0, 0, 30, 20}, bitmap);
+        }
+        metafile.SaveToFile(folder_ / "drawing.wmf");
+        metafile.SaveToFile(folder_ / "drawing.emf");
+        test::WriteFile(folder_ / "notes.txt", {'h', 'i'});
+        test::WriteFile(folder_ / "fake.jpg", {'n', 'o'});
+        std::filesystem::create_directory(folder_ / "sub.jpg");
+    }
+    void ExpectNothing(const std::string& what) {
+        EXPECT_EQ(column_.Label(), "Picture:") << what;
+        EXPECT_EQ(column_.Caption(), "(None)") << what;
+        EXPECT_FALSE(column_.PreviewEnabled()) << what;
+        EXPECT_EQ(column_.Picture(), nullptr) << what;
+    }
+
+    test::ScratchFolder folder_;
+    FakePlatform fake_;
+    PictureColumn column_{fake_.Images()};
+};
+
+TEST_F(PictureColumnTest, StartsEmptyThenShowsEachPictureWithItsSize) {
+    EXPECT_EQ(column_.Label(), "");
+    EXPECT_EQ(column_.Caption(), "(None)");
+    EXPECT_FALSE(column_.PreviewEnabled());
+
+    const std::pair<std::string, std::string> pictures[] = {
+        {"photo.JPG", " (640x480)"}, {"picture.bmp", " (30x20)"}, {"drawing.wmf", " (30x20)"},
+        {"drawing.emf", " (30x20)"}};
+    for (const auto& [name, label] : pictures) {
+        column_.Select(folder_ / name);
+        EXPECT_EQ(column_.Label(), label) << name;
+        EXPECT_EQ(column_.Caption(), "") << name;
+        EXPECT_TRUE(column_.PreviewEnabled()) << name;
+        EXPECT_NE(column_.Picture(), nullptr) << name;
+    }
+}
+
+TEST_F(PictureColumnTest, FoldersMissingFilesAndOtherKindsShowNoPictureSilently) {
+    const char* cases[] = {"sub.jpg", "missing.jpg", "notes.txt", "fake.jpg"};
+    for (const char* name : cases) {
+        column_.Select(folder_ / "photo.JPG");
+        column_.Select(folder_ / name);
+        ExpectNothing(name);
+    }
+}
+
+TEST_F(PictureColumnTest, TheSameFileLoadsOnceUntilTheDialogOpensAgain) {
+    column_.Select(folder_ / "photo.JPG");
+    column_.Select(folder_ / "photo.JPG");
+    EXPECT_EQ(column_.Loads(), 1);
+    column_.Reset();
+    EXPECT_EQ(column_.Picture(), nullptr);
+    EXPECT_EQ(column_.Caption(), "(None)");
+    EXPECT_EQ(column_.Label(), " (640x480)") << "the label stays from the last run";
+    column_.Select(folder_ / "photo.JPG");
+    EXPECT_EQ(column_.Loads(), 2);
+}
+
+TEST_F(PictureColumnTest, ADrawingFailureSaysInvalidImage) {
+    column_.Select(folder_ / "photo.JPG");
+    column_.DrawFailed();
+    EXPECT_EQ(column_.Caption(), "Invalid image");
+}
+
+TEST(PictureGeometryTest, ScaledFitKeepsProportionsAndCentres) {
+    struct Case {
+        int w, h, cw, ch;
+        TRect fit;
+    };
+    const Case cases[] = {
+        {640, 480, 160, 200, {0, 40, 160, 160}},    // wide: full width
+        {640, 480, 400, 150, {100, 0, 300, 150}},   // wide but the height limits
+        {480, 640, 200, 160, {40, 0, 160, 160}},    // tall: full height
+        {480, 640, 90, 200, {0, 40, 90, 160}},      // tall but the width limits
+        {10, 10, 100, 60, {20, 0, 80, 60}},         // small pictures are enlarged
+        {0, 0, 100, 60, {0, 0, 100, 60}},           // no size: fills the control
+        {3, 1, 100, 100, {0, 33, 100, 66}},         // truncated
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaledFit(c.w, c.h, c.cw, c.ch), c.fit) << c.w << "x" << c.h << " in " << c.cw << "x" << c.ch;
+}
+
+TEST(PictureGeometryTest, PreviewWindowShowsThePictureAtItsSizeUpToThreeQuartersOfTheMonitor) {
+    const TPoint window{320, 240}, panel{320, 240}, monitor{1024, 768};
+    EXPECT_EQ(PreviewClientSize({200, 100}, window, panel, monitor), (TPoint{210, 110}));
+    EXPECT_EQ(PreviewClientSize({4000, 3000}, window, panel, monitor), (TPoint{768, 576}));
+    EXPECT_EQ(PreviewClientSize({2000, 50}, window, panel, monitor), (TPoint{768, 60}));
+    EXPECT_EQ(PreviewClientSize({0, 0}, window, panel, monitor), window) << "no picture: the default size";
+    EXPECT_EQ(PreviewClientSize({100, 100}, TPoint{330, 250}, panel, monitor), (TPoint{120, 120}));
+}
+
+}  // namespace
+}  // namespace pagefold

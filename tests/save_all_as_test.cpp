@@ -1,0 +1,200 @@
+// "&Save All As..." on the fake platform: the names it writes, the three
+// formats, the dialog's memory between runs, and failures part-way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "export/export_names.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/metafile.h"
+#include "tests/support/window_fixture.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+
+TEST(ExportNamesTest, NumberGoesBeforeTheLastFourCharactersOfTheBaseName) {
+    struct Case {
+        std::string chosen;
+        int filter;
+        int number;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"photo", 1, 1, "photo1.jpg"},
+        {"photo.jpg", 1, 1, "photo1.jpg"},
+        {"photo.JPG", 1, 2, "photo2.JPG"},
+        {"photo.Jpg", 1, 1, "photo.Jpg1.jpg"},
+        {"my.jpg.files", 1, 1, "my.jpg.f1iles"},
+        {"a.jpg", 2, 1, "a.jpg1.bmp"},
+        {"a.jpg", 2, 2, "a.jpg2.bmp"},
+        {"photo", 2, 3, "photo3.bmp"},
+        {"photo", 3, 12, "photo12.wmf"},
+        {"photo", 7, 1, "photo1.wmf"},
+        {"/home/ann/x.jpg.d/photo", 1, 1, "/home/ann/x.jpg.d/p1hoto"},
+        {"", 1, 1, "1.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExportFileName(c.chosen, c.filter, c.number), c.output) << c.chosen << " filter " << c.filter;
+}
+
+class SaveAllAsTest : public test::AlbumWindowTest {
+protected:
+    void SetUp() override {
+        pictures_ = {test::ColouredPicture(0), test::SplitJpeg(40, 30, test::kBlue, test::kWhite, {90, true}),
+                     test::GrayRampJpeg(50, 20)};
+        OpenAlbum(pictures_);
+        out_ = work_ / "out";
+        std::filesystem::create_directory(out_);
+    }
+    // The command as the menu runs it, through the window's dispatch point.
+    static void SaveAll(TAlbumForm& form) {
+        form.Dispatch([&form] { form.saveall1Click(form.saveall1); });
+    }
+    void Export(const std::string& chosen, int filter) {
+        fake_.AnswerSaveDialog({SaveDialogResult{chosen, filter}, {}, 0});
+        SaveAll(*form_);
+    }
+    std::vector<Bytes> pictures_;
+    std::string out_;
+};
+
+TEST_F(SaveAllAsTest, JpegExportWritesTheStoredBytes) {
+    Export(out_ + "/photo", 1);
+    ASSERT_TRUE(fake_.ErrorReports.empty()) << fake_.ErrorReports[0];
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(test::ReadFile(out_ + "/photo" + std::to_string(i + 1) + ".jpg"), pictures_[static_cast<size_t>(i)]);
+    EXPECT_EQ(form_->SavePictureDialog1.FileName(), out_ + "/photo3.jpg") << "the last output name stays";
+    EXPECT_EQ(form_->SavePictureDialog1.FilterIndex(), 1);
+    // The next run starts from it.
+    fake_.AnswerSaveDialog({std::nullopt, {}, 0});
+    SaveAll(*form_);
+    ASSERT_EQ(fake_.SaveDialogs.size(), 2u);
+    EXPECT_EQ(fake_.SaveDialogs[1].FileName, out_ + "/photo3.jpg");
+    EXPECT_EQ(fake_.SaveDialogs[1].FilterIndex, 1);
+}
+
+TEST_F(SaveAllAsTest, BitmapExportWritesTheDecodedPictures) {
+    Export(out_ + "/a.jpg", 2);
+    ASSERT_TRUE(fake_.ErrorReports.empty());
+    const Bytes first = test::ReadFile(out_ + "/a.jpg1.bmp");
+    const TBitmap colour = DecodeBitmapFile(first.data(), first.size());
+    EXPECT_EQ(colour.Width(), 64);
+    EXPECT_EQ(colour.BitsPerPixel(), 24);
+    const uint8_t* pixel = colour.Row(10) + 5 * 3;  // left half of picture 0
+    const test::Rgb left = test::LeftColour(0);
+    EXPECT_NEAR(pixel[2], left.r, 12);
+    EXPECT_NEAR(pixel[1], left.g, 12);
+    EXPECT_NEAR(pixel[0], left.b, 12);
+    const Bytes third = test::ReadFile(out_ + "/a.jpg3.bmp");
+    EXPECT_EQ(third.size(), 1078u + 52 * 20) << "grayscale: 8 bits and a colour table";
+}
+
+TEST_F(SaveAllAsTest, MetafileExportTakesItsFormFromTheOutputName) {
+    Export(out_ + "/pic", 3);
+    ASSERT_TRUE(fake_.ErrorReports.empty());
+    const Bytes wmf = test::ReadFile(out_ + "/pic1.wmf");
+    ASSERT_GT(wmf.size(), 22u);
+    EXPECT_EQ(Bytes(wmf.begin(), wmf.begin() + 4), (Bytes{0xD7, 0xCD, 0xC6, 0x9A}));
+    // 64 x 48 pixels on the reference screen (0.3125 mm each) make a frame
+    // of 2000 x 1500 (0.01 mm): 76 x 57 in 1/96 inch.
+    EXPECT_EQ(wmf[10] | wmf[11] << 8, 76);
+    EXPECT_EQ(wmf[12] | wmf[13] << 8, 57);
+
+    Export(out_ + "/my.wmf.files", 3);
+    const Bytes emf = test::ReadFile(out_ + "/my.wmf.f2iles");
+    EXPECT_EQ(Bytes(emf.begin(), emf.begin() + 4), (Bytes{1, 0, 0, 0})) << "enhanced bytes";
+    int width = 0, height = 0;
+    const TBitmap back = ReadMetafileBitmap(emf.data(), emf.size(), width, height);
+    EXPECT_EQ(back.Width(), 40);
+    EXPECT_EQ(back.Height(), 30);
+}
+
+TEST_F(SaveAllAsTest, NothingHappensForACancelOrAnEmptyAlbumAndNothingOnScreenChanges) {
+    fake_.KeyPress(vk::Space);
+    fake_.Advance(700);
+    const std::vector<uint32_t> before(fake_.Screen.Data(), fake_.Screen.Data() + 677 * 535);
+    fake_.Invalidations.clear();
+    fake_.AnswerSaveDialog({std::nullopt, {}, 0});
+    SaveAll(*form_);
+    EXPECT_EQ(form_->SavePictureDialog1.FilterIndex(), 2) << "a cancel changes nothing";
+    EXPECT_EQ(form_->SavePictureDialog1.FileName(), "");
+    Export(out_ + "/photo", 2);
+    fake_.RunIdle();
+    EXPECT_TRUE(fake_.Invalidations.empty()) << "exporting repaints nothing";
+    EXPECT_EQ(std::vector<uint32_t>(fake_.Screen.Data(), fake_.Screen.Data() + 677 * 535), before);
+
+    test::AlbumWindow empty;
+    empty.OpenAlbum({});
+    SaveAll(*empty.form_);
+    EXPECT_TRUE(empty.fake_.SaveDialogs.empty()) << "no dialog for an album of no pictures";
+}
+
+TEST_F(SaveAllAsTest, DialogOpensWithTheStoredNameCutTo260Characters) {
+    form_->SavePictureDialog1.SetFileName(std::string(300, 'n'));
+    fake_.AnswerSaveDialog({std::nullopt, {}, 0});
+    SaveAll(*form_);
+    ASSERT_EQ(fake_.SaveDialogs.size(), 1u);
+    EXPECT_EQ(fake_.SaveDialogs[0].FileName, std::string(260, 'n'));
+    EXPECT_EQ(fake_.SaveDialogs[0].FilterIndex, 2) << "Bitmaps first";
+    ASSERT_EQ(fake_.SaveDialogs[0].Filters.size(), 3u);
+    EXPECT_EQ(fake_.SaveDialogs[0].Filters[2].Description, "Metafiles (*.wmf)");
+    EXPECT_EQ(fake_.SaveDialogs[0].Filters[2].Pattern, "*.wmf");
+
+    // A confirmed name longer than that is refused like a cancel.
+    Export(out_ + "/" + std::string(300, 'x'), 1);
+    EXPECT_EQ(form_->SavePictureDialog1.FilterIndex(), 2);
+}
+
+TEST_F(SaveAllAsTest, WhileTheDialogIsOpenItsNameAndTypeAreLive) {
+    std::string liveName;
+    int liveIndex = 0;
+    fake_.DuringSaveDialog = [&] {
+        liveName = form_->SavePictureDialog1.FileName();
+        liveIndex = form_->SavePictureDialog1.FilterIndex();
+    };
+    fake_.AnswerSaveDialog({std::nullopt, {out_ + "/selected.jpg"}, 0});
+    SaveAll(*form_);
+    EXPECT_EQ(liveName, out_ + "/selected.jpg");
+    EXPECT_EQ(liveIndex, 2);
+    EXPECT_EQ(form_->SavePictureDialog1.FileName(), "") << "stored values again once closed";
+}
+
+TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten) {
+    const std::string missing = out_ + "/no such folder/photo";
+    Export(missing, 2);
+    EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot create file " + missing + "1.bmp."});
+
+    // An album whose second picture cannot be decoded.
+    test::AlbumWindow broken;
+    Bytes damaged = test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true});
+    size_t scans = 0;
+    for (size_t i = 2; i + 1 < damaged.size(); ++i)
+        if (damaged[i] == 0xFF && damaged[i + 1] == 0xDA && ++scans == 2) {
+            damaged[i + 5] = 0x77;
+            break;
+        }
+    broken.OpenAlbum({test::ColouredPicture(0), damaged, test::ColouredPicture(2)});
+    broken.fake_.AnswerSaveDialog({SaveDialogResult{out_ + "/b", 2}, {}, 0});
+    SaveAll(*broken.form_);
+    EXPECT_EQ(broken.fake_.ErrorReports,
+              std::vector<std::string>{"JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID) + "."});
+    EXPECT_TRUE(test::Exists(out_ + "/b1.bmp"));
+    EXPECT_FALSE(test::Exists(out_ + "/b2.bmp"));
+    EXPECT_FALSE(test::Exists(out_ + "/b3.bmp"));
+}
+
+TEST_F(SaveAllAsTest, AnAutomaticTurnGoesOnBehindTheDialog) {
+    form_->Auto1Click(form_->Auto1);
+    fake_.AnswerSaveDialog({std::nullopt, {}, 6000});
+    SaveAll(*form_);
+    EXPECT_EQ(form_->TurnCount, 1);
+    EXPECT_FALSE(form_->Timer1.Enabled()) << "its animation ran to the end";
+}
+
+}  // namespace
+}  // namespace pagefold
