@@ -98,7 +98,7 @@ class Album:
     def windows(self, name=None):
         """Mapped windows named exactly `name` (default: the title), as
         (id, x, y, width, height)."""
-        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % (name or self.title))
+        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % (self.title if name is None else name))
         result = []
         for window in found.stdout.split():
             info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True).stdout

@@ -3,6 +3,7 @@ with xdotool, checked by screenshots, exit codes and the files it leaves."""
 import os
 import re
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -186,6 +187,118 @@ class DesktopTest(unittest.TestCase):
         errors = self.album.errors()
         self.assertRegex(errors, r"Holiday: JPEG error #\d+\.\n")
         self.assertEqual(len(re.findall(r"JPEG error", errors)), 1, "reported once")
+
+
+class ExportTest(unittest.TestCase):
+    """"&Save All As..." through the real menu and dialog; the files it writes
+    are opened by readers nobody here wrote."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        pictures = coloured_pictures(3)
+        pictures.append(split_picture((40, 40, 40), (220, 220, 220)).convert("L"))
+        self.album = Album(self.x, pictures, "Export")
+        self.process = self.album.start()
+        self.album.album_window()
+        self.out = os.path.join(self.album.home, "out")
+        os.makedirs(self.out)
+
+    def tearDown(self):
+        self.album.close()
+
+    def save_all_as(self, name, type_keys=()):
+        """Opens "&Save All As..." from the menu, types `name` (replacing the
+        name shown), picks a type with `type_keys` in the type box, confirms."""
+        self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
+        time.sleep(0.4)
+        self.album.key("s")
+        box = self.album.wait_for(lambda: [w for w in self.album.windows("") if w[3] > 300 and w[4] > 200], 10,
+                                  "the save dialog")
+        time.sleep(0.5)
+        self.album.xdotool("mousemove", WINDOW[0] + 338, WINDOW[1] + 200)
+        self.album.key("ctrl+a")
+        self.album.xdotool("type", name)
+        if type_keys:
+            self.album.key("Tab")
+            self.album.key(*type_keys)
+            self.album.key("Return", "shift+Tab")
+        self.album.key("Return")
+        return box
+
+    def wait_for_files(self, names):
+        paths = [os.path.join(self.out, n) for n in names]
+        self.album.wait_for(lambda: all(os.path.exists(p) for p in paths), 15, "the exported files %s" % names)
+        time.sleep(0.5)
+        return paths
+
+    def picture_colours(self, image, size):
+        """(left, right) colours of a picture read by a reader, sampled at a
+        quarter and three quarters of its width."""
+        image = image.convert("RGB").resize(size)
+        return image.getpixel((size[0] // 4, size[1] // 2)), image.getpixel((size[0] * 3 // 4, size[1] // 2))
+
+    def test_bitmaps_open_in_pillow_and_imagemagick(self):
+        from PIL import Image
+        self.save_all_as(os.path.join(self.out, "photo"))
+        paths = self.wait_for_files(["photo%d.bmp" % i for i in range(1, 5)])
+        for i, path in enumerate(paths[:3]):
+            with Image.open(path) as image:
+                self.assertEqual(image.format, "BMP")
+                self.assertEqual(image.size, (64, 48))
+                left, right = self.picture_colours(image, (64, 48))
+                self.assertTrue(close_to(left, LEFT[i]) and close_to(right, RIGHT[i]), (path, left, right))
+        with Image.open(paths[3]) as gray:
+            self.assertEqual(gray.mode, "P", "grayscale pictures are 8-bit with a colour table")
+        described = subprocess.run(["identify", "-format", "%m %w %h %k\\n"] + paths, capture_output=True,
+                                   text=True, check=True).stdout.split("\n")
+        self.assertTrue(all(line.startswith("BMP") and " 64 48 " in line for line in described if line), described)
+        self.assertIsNone(self.process.poll())
+
+    def test_metafiles_open_in_libwmf_and_emf2svg(self):
+        from PIL import Image
+        self.save_all_as(os.path.join(self.out, "drawing"), ("End",))
+        paths = self.wait_for_files(["drawing%d.wmf" % i for i in range(1, 5)])
+        for i, path in enumerate(paths[:3]):
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(4), bytes([0xD7, 0xCD, 0xC6, 0x9A]), "placeable header")
+            png = path + ".png"
+            subprocess.run(["wmf2gd", "-t", "png", "-o", png, path], check=True, capture_output=True)
+            with Image.open(png) as image:
+                left, right = self.picture_colours(image, (64, 48))
+                self.assertTrue(close_to(left, LEFT[i], 40) and close_to(right, RIGHT[i], 40), (path, left, right))
+
+        # The type stays "Metafiles"; a name that holds ".wmf" before its end
+        # keeps the enhanced bytes.
+        self.save_all_as(os.path.join(self.out, "my.wmf.files"))
+        emf = self.wait_for_files(["my.wmf.f1iles"])[0]
+        svg = emf + ".svg"
+        subprocess.run(["emf2svg-conv", "-i", emf, "-o", svg], check=True, capture_output=True)
+        with open(svg) as f:
+            encoded = re.search(r"base64,([^\"]+)\"", f.read()).group(1)
+        import base64
+        import io
+        with Image.open(io.BytesIO(base64.b64decode(encoded))) as image:
+            self.assertEqual(image.size, (64, 48))
+            left, right = self.picture_colours(image, (64, 48))
+            self.assertTrue(close_to(left, LEFT[0]) and close_to(right, RIGHT[0]), (left, right))
+
+    def test_jpeg_export_writes_the_albums_bytes(self):
+        self.save_all_as(os.path.join(self.out, "copy"), ("Home",))
+        paths = self.wait_for_files(["copy%d.jpg" % i for i in range(1, 5)])
+        with open(self.album.path, "rb") as f:
+            album = f.read()
+        for path in paths:
+            with open(path, "rb") as f:
+                picture = f.read()
+            self.assertIn(picture, album)
+            self.assertEqual(picture[:2], b"\xff\xd8")
 
 
 if __name__ == "__main__":
