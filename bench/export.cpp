@@ -1,0 +1,27 @@
+// Runs "&Save All As..." on an album as the viewer does, headless: the album
+// opened through its temporary copy, the dialog answered with OUTPUT and
+// FILTER (1 JPEG, 2 bitmap, 3 metafile).
+//
+//   bench-export ALBUM OUTPUT FILTER
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/fake/fake_platform.h"
+#include "window/album_form.h"
+
+int main(int argc, char** argv) {
+    using namespace pagefold;
+    if (argc != 4) {
+        std::fputs("usage: bench-export ALBUM OUTPUT FILTER\n", stderr);
+        return 2;
+    }
+    FakePlatform platform;
+    TAlbumForm form(platform);
+    form.ExecutablePath = argv[1];
+    form.Create();
+    platform.AnswerSaveDialog({SaveDialogResult{argv[2], std::atoi(argv[3])}, {}, 0});
+    form.Dispatch([&form] { form.saveall1Click(form.saveall1); });
+    form.Destroy();
+    for (const std::string& report : platform.ErrorReports) std::fprintf(stderr, "%s\n", report.c_str());
+    return platform.ErrorReports.empty() ? 0 : 1;
+}
