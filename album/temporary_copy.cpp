@@ -114,12 +114,13 @@ bool CopyToTemporaryCopy(const std::string& executable) {
 }
 
 ReadOnlyFile OpenTemporaryCopy() {
-    const Descriptor folder = OpenFolder(false);
+    std::string problem;
+    const Descriptor folder(OpenPrivateFolder(PrivateFolderPath(), false, &problem));
     if (folder.valid()) {
-        const int file = OpenPrivateFile(folder.get(), kTemporaryCopyName, O_RDONLY);
+        const int file = OpenPrivateFile(folder.get(), kTemporaryCopyName, O_RDONLY, 0, &problem);
         if (file >= 0) return ReadOnlyFile(file);
     }
-    throw EFOpenError(TemporaryCopyPath());
+    throw EFOpenError(TemporaryCopyPath(), problem);
 }
 
 void DeleteTemporaryCopy() {

@@ -16,8 +16,9 @@ namespace {
 
 // Opens (creating) a lock file in the private folder `folder`.
 int OpenLockFile(int folder, const std::string& name, const std::string& path) {
-    const int fd = OpenPrivateFile(folder, name.c_str(), O_RDWR | O_CREAT);
-    if (fd < 0) throw EFOpenError(path);
+    std::string problem;
+    const int fd = OpenPrivateFile(folder, name.c_str(), O_RDWR | O_CREAT, 0600, &problem);
+    if (fd < 0) throw EFOpenError(path, problem);
     return fd;
 }
 
@@ -47,8 +48,9 @@ std::string TokenFolder() {
 
 SingleInstanceToken::SingleInstanceToken(const std::string& folderPath) {
     const std::string path = folderPath + kTokenName;
-    const int folder = OpenPrivateFolder(folderPath, true);
-    if (folder < 0) throw EFOpenError(path);
+    std::string problem;
+    const int folder = OpenPrivateFolder(folderPath, true, &problem);
+    if (folder < 0) throw EFOpenError(path, problem);
     int gate = -1;
     try {
         gate = OpenLockFile(folder, std::string(kTokenName) + ".gate", path + ".gate");

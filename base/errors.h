@@ -43,6 +43,9 @@ public:
 class EFOpenError : public Exception {
 public:
     explicit EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
+    // With what is wrong, when something other than a missing file is.
+    EFOpenError(const std::string& path, const std::string& problem)
+        : Exception("Cannot open file " + path + (problem.empty() ? "" : ": " + problem)) {}
 };
 
 // A file that could not be created (or emptied) for writing.

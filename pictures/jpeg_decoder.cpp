@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -26,10 +27,29 @@ constexpr long kLibraryMemoryLimit = 2L * 1024 * 1024 * 1024;
 // The library reads the stored bytes in blocks of this size.
 constexpr size_t kSourceBlock = 4096;
 
+// A progressive picture needs about ten scans; thousands of tiny ones would
+// make decoding run for minutes over the whole picture each time.
+constexpr int kMaxScans = 500;
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool tooManyScans;
 };
+
+struct ProgressMonitor {
+    jpeg_progress_mgr pub;
+    ErrorManager* errors;
+};
+
+void WatchScans(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        monitor->errors->tooManyScans = true;
+        std::longjmp(monitor->errors->jump, 1);
+    }
+}
 
 [[noreturn]] void JumpOnError(j_common_ptr cinfo) {
     auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -91,9 +111,12 @@ struct Decompressor {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     MemorySource source{};
+    ProgressMonitor progress{};
     bool created = false;
 
     Decompressor(const uint8_t* bytes, size_t size) {
+        progress.pub.progress_monitor = WatchScans;
+        progress.errors = &errors;
         cinfo.err = jpeg_std_error(&errors.pub);
         errors.pub.error_exit = JumpOnError;
         errors.pub.emit_message = IgnoreMessage;
@@ -116,7 +139,10 @@ struct Decompressor {
     // error lands back here and is raised as EJPEG.
     template <class Step>
     void Guarded(Step&& step) {
-        if (!RunGuarded(step)) throw EJPEG(errors.pub.msg_code);
+        if (RunGuarded(step)) return;
+        if (errors.tooManyScans)
+            throw EJPEG(0, "JPEG error: the picture has more than " + std::to_string(kMaxScans) + " scans");
+        throw EJPEG(errors.pub.msg_code);
     }
 
 private:
@@ -133,6 +159,7 @@ public:
             jpeg_create_decompress(&cinfo);
             created = true;
             cinfo.mem->max_memory_to_use = kLibraryMemoryLimit;
+            cinfo.progress = &progress.pub;
             cinfo.src = &source.pub;
             source.pub.bytes_in_buffer = 0;
             source.pub.next_input_byte = nullptr;

@@ -181,7 +181,8 @@ TEST_F(AlbumProgramTest, PlacementFollowsTheDesktop) {
 TEST_F(AlbumProgramTest, AnUntrustworthyTokenStopsTheStartWithAMessage) {
     fs::create_symlink(work_.Path(), TokenFolder() + kTokenName);
     EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
-    EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot open file " + TokenFolder() + kTokenName + "."});
+    EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot open file " + TokenFolder() + kTokenName + ": " +
+                                                           kTokenName + " is a symbolic link."});
     EXPECT_FALSE(fake_.Shown);
 }
 

@@ -150,15 +150,16 @@ TEST_F(AlbumReaderTest, SymlinkPlantedAtTheCopyIsReplacedNotFollowed) {
     EXPECT_TRUE(S_ISREG(ModeOf(TemporaryCopyPath())));
 }
 
-TEST_F(AlbumReaderTest, UntrustworthyPrivateFoldersAreRefused) {
+TEST_F(AlbumReaderTest, UntrustworthyPrivateFoldersAreRefusedSayingWhatIsWrong) {
     const std::string album = MakeTestAlbum({test::FlatJpeg(4, 4, test::kRed)});
     std::string folder = PrivateFolderPath();
     folder.pop_back();
-    const std::string expected = "Cannot open file " + TemporaryCopyPath();
+    const std::string cannotOpen = "Cannot open file " + TemporaryCopyPath() + ": ";
 
     struct Case {
         const char* name;
         std::function<void()> arrange;
+        std::string problem;
     };
     const std::string elsewhere = work_ / "elsewhere";
     const std::vector<Case> cases = {
@@ -167,19 +168,22 @@ TEST_F(AlbumReaderTest, UntrustworthyPrivateFoldersAreRefused) {
              fs::create_directory(elsewhere);
              fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
              fs::create_symlink(elsewhere, folder);
-         }},
-        {"a plain file", [&] { test::WriteFile(folder, {1}); }},
-        {"open to others", [&] {
+         },
+         folder + " is a symbolic link, not a folder of yours"},
+        {"a plain file", [&] { test::WriteFile(folder, {1}); }, folder + " is not a folder"},
+        {"open to others",
+         [&] {
              fs::create_directory(folder);
              fs::permissions(folder, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec,
                              fs::perm_options::replace);
-         }},
+         },
+         "the folder " + folder + " is open to other users"},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder);
         c.arrange();
         AlbumReader reader;
-        EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(album); }), expected) << c.name;
+        EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(album); }), cannotOpen + c.problem) << c.name;
         EXPECT_EQ(reader.ImageCount, 0) << c.name;
     }
     EXPECT_FALSE(test::Exists(elsewhere + "/tmp.pic")) << "nothing is written through a symlinked folder";
@@ -192,20 +196,25 @@ TEST_F(AlbumReaderTest, CopyOwnedBySomeoneElseIsRefused) {
     fs::permissions(PrivateFolderPath(), fs::perms::owner_all, fs::perm_options::replace);
     test::WriteFile(TemporaryCopyPath(), kViewer);
     ASSERT_EQ(::chown(TemporaryCopyPath().c_str(), 65534, 65534), 0);
-    EXPECT_EQ(MessageOf([] { OpenTemporaryCopy(); }), "Cannot open file " + TemporaryCopyPath());
+    EXPECT_EQ(MessageOf([] { OpenTemporaryCopy(); }),
+              "Cannot open file " + TemporaryCopyPath() + ": tmp.pic belongs to another user");
 
     // The same for a private folder that belongs to someone else.
     std::string folder = PrivateFolderPath();
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    folder.pop_back();
     AlbumReader reader;
-    EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(WriteRaw(kViewer)); }), "Cannot open file " + TemporaryCopyPath());
+    EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(WriteRaw(kViewer)); }),
+              "Cannot open file " + TemporaryCopyPath() + ": the folder " + folder + " belongs to another user");
+    EXPECT_EQ(reader.ImageCount, 0) << "another user's copy is never shown";
 }
 
 TEST_F(AlbumReaderTest, CopyThatCannotBeMadeLeavesNothingToOpen) {
     // A folder stands where the copy goes, and the executable is missing.
     fs::create_directories(TemporaryCopyPath());
     fs::permissions(PrivateFolderPath(), fs::perms::owner_all, fs::perm_options::replace);
-    EXPECT_EQ(MessageOf([&] { reader_.OpenAlbum(MakeTestAlbum({})); }), "Cannot open file " + TemporaryCopyPath());
+    EXPECT_EQ(MessageOf([&] { reader_.OpenAlbum(MakeTestAlbum({})); }),
+              "Cannot open file " + TemporaryCopyPath() + ": tmp.pic is not a regular file");
     fs::remove(TemporaryCopyPath());
 
     test::WriteFile(TemporaryCopyPath(), kViewer);  // an earlier run's copy
