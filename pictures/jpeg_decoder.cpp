@@ -22,7 +22,7 @@ namespace {
 
 // What the library itself may allocate for one picture (coefficient buffers
 // of progressive files, quantiser histograms), on top of our bitmap.
-constexpr long kLibraryMemoryLimit = 2L * 1024 * 1024 * 1024;
+constexpr long kLibraryMemoryLimit = 1L * 1024 * 1024 * 1024;
 
 // The library reads the stored bytes in blocks of this size.
 constexpr size_t kSourceBlock = 4096;

@@ -1,0 +1,116 @@
+// Faults from outside: a file-size limit or a folder without write access
+// during an export, and a token file that another user owns.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/single_instance.h"
+#include "base/errors.h"
+#include "tests/support/window_fixture.h"
+
+namespace pagefold {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+// Runs `body` in a child process and returns what it wrote to the pipe
+// (its error reports, one a line).
+std::string InChild(const std::function<std::string()>& body) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        const std::string out = body();
+        [[maybe_unused]] const ssize_t put = ::write(pipe[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t got;
+    while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) out += "[child died]";
+    return out;
+}
+
+std::string Reports(const FakePlatform& fake) {
+    std::string out;
+    for (const std::string& report : fake.ErrorReports) out += report + "\n";
+    return out;
+}
+
+class ExportFaultTest : public test::AlbumWindowTest {
+protected:
+    void SetUp() override {
+        OpenAlbum({test::ColouredPicture(0), test::FlatJpeg(200, 150, test::kBlue), test::ColouredPicture(2)});
+        out_ = work_ / "out";
+        fs::create_directory(out_);
+        fs::permissions(work_.Path(), fs::perms::all, fs::perm_options::replace);
+        fs::permissions(out_, fs::perms::all, fs::perm_options::replace);
+    }
+    std::string Export(const std::string& chosen) {
+        fake_.AnswerSaveDialog({SaveDialogResult{chosen, 2}, {}, 0});
+        form_->Dispatch([this] { form_->saveall1Click(form_->saveall1); });
+        return Reports(fake_);
+    }
+    std::string out_;
+};
+
+TEST_F(ExportFaultTest, AFileSizeLimitStopsTheExportWithAWriteErrorAndKeepsWhatWasWritten) {
+    // Picture 1 makes a 9 KB bitmap, picture 2 a 90 KB one: the limit is between.
+    const std::string reports = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // as the program does at start
+        const rlimit limit{50000, 50000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return Export(out_ + "/photo");
+    });
+    EXPECT_EQ(reports, "Stream write error.\n");
+    EXPECT_EQ(fs::file_size(out_ + "/photo1.bmp"), 54u + 64 * 3 * 48);
+    EXPECT_EQ(fs::file_size(out_ + "/photo2.bmp"), 50000u) << "what the disk took stays";
+    EXPECT_FALSE(test::Exists(out_ + "/photo3.bmp"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names.size(), 2u) << "nothing else is touched";
+}
+
+TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {
+    const std::string locked = work_ / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    const std::string reports = InChild([&] {
+        // Root writes anywhere: the export runs as another user then.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("setuid failed");
+        return Export(locked + "/photo");
+    });
+    EXPECT_EQ(reports, "Cannot create file " + locked + "/photo1.bmp.\n");
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+TEST(HostileTokenTest, ATokenFileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    test::ScratchFolder folder;
+    const std::string token = folder / kTokenName;
+    test::WriteFile(token, {});
+    ASSERT_EQ(::chown(token.c_str(), 65534, 65534), 0);
+    try {
+        SingleInstanceToken taken(folder.Path() + "/");
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file " + folder.Path() + "/" + kTokenName + ": " + kTokenName + " belongs to another user");
+    }
+}
+
+}  // namespace
+}  // namespace pagefold
