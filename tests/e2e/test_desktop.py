@@ -164,6 +164,37 @@ class DesktopTest(unittest.TestCase):
         time.sleep(1)
         self.assertIsNone(first.poll())
 
+    def test_ten_albums_started_together_one_runs(self):
+        self.album = Album(self.x, coloured_pictures(), "Holiday")
+        processes = [self.album.start() for _ in range(10)]
+        windows = self.album.wait_for(lambda: len(self.album.windows()) == 10 and self.album.windows(), 20,
+                                      "one album window and nine refusals")
+        albums = [w for w in windows if w[3:] == (677, 535)]
+        self.assertEqual(len(albums), 1)
+        running = int(self.album.xdotool("getwindowpid", albums[0][0]).stdout)
+        refused = [p for p in processes if p.pid != running]
+        self.assertEqual(len(refused), 9)
+        for process in refused:
+            process.send_signal(signal.SIGTERM)
+        for process in refused:
+            self.assertEqual(process.wait(timeout=10), 0)
+        self.assertIsNone([p for p in processes if p.pid == running][0].poll())
+
+    def test_after_a_kill_the_next_start_runs_and_replaces_the_copy(self):
+        first = self.open()
+        stale = os.stat(self.album.copy_path)
+        first.send_signal(signal.SIGKILL)
+        first.wait()
+        self.assertTrue(os.path.exists(self.album.copy_path), "a killed album leaves its copy")
+        self.album.wait_for(lambda: not self.album.windows(), 10, "the killed window to go")
+        second = self.album.start()
+        self.album.album_window()
+        fresh = os.stat(self.album.copy_path)
+        self.assertNotEqual((stale.st_ino, stale.st_mtime_ns), (fresh.st_ino, fresh.st_mtime_ns))
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        self.turned((0, 2, 1, 3))
+        self.assertIsNone(second.poll())
+
     def test_damaged_picture_shows_the_error_report_and_the_album_goes_on(self):
         import io
         damaged = io.BytesIO()
