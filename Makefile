@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all build deps check demo bench clean
+.PHONY: all build deps check check-sanitize demo fuzz bench clean
 
 all: build
 
@@ -28,9 +28,17 @@ demo: deps
 	cmake --build $(BUILD_DIR) --target demo-album
 	BUILD_DIR=$(BUILD_DIR) scripts/run-demo
 
+# Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_FUZZ=ON \
+	  -DPAGEFOLD_QT=OFF -DBUILD_TESTING=OFF -DPAGEFOLD_BENCH=OFF
+	cmake --build build-fuzz -j$(JOBS)
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 bench: deps
 	$(MAKE) build
 	bench/run-all
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz build-sanitize

@@ -89,13 +89,13 @@ void BM_ComposeTickFrame(benchmark::State& state) {
     const int width = 320 - 10 * static_cast<int>(state.range(0));
     Compositor compositor;
     PixelSurface frame(677, 535);
-    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop());  // decodes
+    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), TRect{0, 0, 677, 535});  // decodes
     int step = 0;
     for (auto _ : state) {
         const int now = width - 10 * (step++ % 2);
         w.form->FlipTop->SetWidth(now);
         w.form->FlipBottom->SetWidth(now);
-        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop());
+        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), TRect{0, 0, 677, 535});
         benchmark::DoNotOptimize(frame.Data());
     }
 }

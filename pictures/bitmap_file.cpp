@@ -84,30 +84,34 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName) {
 TBitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {
     const Exception invalid("Invalid bitmap");
     if (size < kFileHeaderBytes + kInfoHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') throw invalid;
-    const uint32_t offset = Get32(bytes + 10);
+    const uint64_t offset = Get32(bytes + 10);
     const uint8_t* info = bytes + kFileHeaderBytes;
+    const uint64_t infoSize = Get32(info);
     const auto width = static_cast<int32_t>(Get32(info + 4));
     const auto height = static_cast<int32_t>(Get32(info + 8));
     const uint32_t bits = Get16(info + 14);
-    if (Get32(info) < kInfoHeaderBytes || Get32(info + 16) != 0 || width < 0 || height < 0 || (bits != 24 && bits != 8))
+    if (infoSize < kInfoHeaderBytes || Get32(info + 16) != 0 || width <= 0 || height <= 0 || (bits != 24 && bits != 8))
         throw invalid;
+    const uint64_t storage = TBitmap::RowBytesFor(width, static_cast<int>(bits)) * static_cast<uint64_t>(height);
+    if (offset > size || size - offset < storage) throw invalid;
 
     TBitmap bitmap;
     bitmap.SetBitsPerPixel(static_cast<int>(bits));
     bitmap.SetSizeUnpainted(width, height);
-    if (offset > size || size - offset < bitmap.StorageBytes()) throw invalid;
     if (bits == 8) {
-        const uint8_t* table = info + Get32(info);
         uint32_t count = Get32(info + 32);
         if (count == 0 || count > 256) count = 256;
-        if (table + count * 4 > bytes + offset) throw invalid;
+        const uint64_t table = kFileHeaderBytes + infoSize;
+        if (table + uint64_t{count} * 4 > offset) throw invalid;
         ColourTable colours{};
-        for (uint32_t i = 0; i < count; ++i) colours[i] = ColourEntry{table[i * 4], table[i * 4 + 1], table[i * 4 + 2], 0};
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* entry = bytes + table + i * 4;
+            colours[i] = ColourEntry{entry[0], entry[1], entry[2], 0};
+        }
         bitmap.SetColours(colours, static_cast<int>(count));
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(bitmap.MutableRow(height - 1 - y), bytes + offset + bitmap.RowBytes() * static_cast<size_t>(y),
-                    bitmap.RowBytes());
+    // The rows lie in the file as the bitmap keeps them: bottom row first.
+    std::memcpy(bitmap.MutableRow(height - 1), bytes + offset, static_cast<size_t>(storage));
     return bitmap;
 }
 

@@ -36,9 +36,10 @@ public:
     // The window was moved by someone else (the desktop).
     virtual void Moved(TPoint position) = 0;
 
-    // Asked while painting: the composed client area, or nullptr when this
-    // repaint was abandoned (nothing of it may reach the screen).
-    virtual const PixelSurface* PaintFrame() = 0;
+    // Asked while painting `area`: the composed client area (up to date at
+    // least inside `area`), or nullptr when this repaint was abandoned
+    // (nothing of it may reach the screen).
+    virtual const PixelSurface* PaintFrame(const TRect& area) = 0;
 };
 
 class WindowSurface {

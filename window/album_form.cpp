@@ -96,10 +96,11 @@ void TAlbumForm::InvalidateArea(const TRect& area) {
 
 bool TAlbumForm::RaiseToTop(TPageView& view) { return stack_.Raise(view); }
 
-const PixelSurface* TAlbumForm::PaintFrame() {
+const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
     bool composed = false;
-    Dispatch([this, &composed] {
-        compositor_.Compose(frame_, Color, stack_.BottomToTop());
+    Dispatch([this, &composed, &area] {
+        // The image outside the area is still what the screen shows there.
+        compositor_.Compose(frame_, Color, stack_.BottomToTop(), area);
         composed = true;
     });
     return composed ? &frame_ : nullptr;

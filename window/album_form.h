@@ -127,7 +127,7 @@ public:
     void ContextMenuRequested() override;
     void CloseRequested() override;
     void Moved(TPoint position) override;
-    const PixelSurface* PaintFrame() override;
+    const PixelSurface* PaintFrame(const TRect& area) override;
 
 private:
     friend void ApplyAlbumFormDescription(TAlbumForm& form);

@@ -84,23 +84,27 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
     return r.image;
 }
 
-void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop) {
-    const TRect client{0, 0, frame.Width(), frame.Height()};
+void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
+                         const TRect& area) {
+    const TRect clip = Intersection(area, TRect{0, 0, frame.Width(), frame.Height()});
     const std::vector<const TBitmap*> bitmaps = BitmapsToDraw(bottomToTop);
-    bool clientCovered = false;
-    const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, client, clientCovered);
-    if (!clientCovered) frame.Fill(background);
+    if (clip.IsEmpty()) return;
+    bool clipCovered = false;
+    const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, clip, clipCovered);
+    if (!clipCovered)
+        for (int y = clip.Top; y < clip.Bottom; ++y) std::fill(frame.Row(y) + clip.Left, frame.Row(y) + clip.Right, background);
 
     for (size_t i = 0; i < bottomToTop.size(); ++i) {
         if (!bitmaps[i] || skip[i]) continue;
         const TPageView& view = *bottomToTop[i];
-        const PixelSurface& image = RenditionFor(view, *bitmaps[i]);
         const TRect covered = view.CoveredArea();
-        const TRect area = Intersection(covered, client);
-        const size_t run = static_cast<size_t>(area.Width());
-        for (int y = area.Top; y < area.Bottom; ++y) {
-            const uint32_t* from = image.Row(y - covered.Top) + (area.Left - covered.Left);
-            std::copy(from, from + run, frame.Row(y) + area.Left);
+        const TRect part = Intersection(covered, clip);
+        if (part.IsEmpty()) continue;
+        const PixelSurface& image = RenditionFor(view, *bitmaps[i]);
+        const size_t run = static_cast<size_t>(part.Width());
+        for (int y = part.Top; y < part.Bottom; ++y) {
+            const uint32_t* from = image.Row(y - covered.Top) + (part.Left - covered.Left);
+            std::copy(from, from + run, frame.Row(y) + part.Left);
         }
     }
 }

@@ -51,7 +51,7 @@ void FakePlatform::Paint() {
     const TRect area = pending_;
     pending_ = TRect{};
     ++Paints;
-    const PixelSurface* frame = client_->PaintFrame();
+    const PixelSurface* frame = client_->PaintFrame(area);
     if (!frame) return;  // abandoned: the screen keeps what it had
     for (int y = area.Top; y < area.Bottom; ++y)
         std::copy(frame->Row(y) + area.Left, frame->Row(y) + area.Right, Screen.Row(y) + area.Left);

@@ -108,7 +108,9 @@ void AlbumWidget::Key(QKeyEvent* event) {
 
 void AlbumWidget::paintEvent(QPaintEvent* event) {
     pending_ = QRect();
-    const PixelSurface* frame = client_.PaintFrame();
+    const QRect bounds = event->region().boundingRect();
+    const PixelSurface* frame =
+        client_.PaintFrame(TRect{bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()});
     if (!frame) return;  // abandoned: the screen keeps what it shows
     // The frame's pixels are the screen's format: no conversion, only the
     // repaint area is copied.

@@ -37,7 +37,7 @@ struct Recorder : WindowClient {
     void ContextMenuRequested() override { events.push_back("context menu"); }
     void CloseRequested() override { events.push_back("close request"); }
     void Moved(TPoint) override {}
-    const PixelSurface* PaintFrame() override {
+    const PixelSurface* PaintFrame(const TRect&) override {
         ++paints;
         return abandon ? nullptr : &frame;
     }

@@ -1,0 +1,84 @@
+// Writes each fuzz target's seed corpus: small inputs of every kind the
+// target reads, made here so that nothing comes from elsewhere.
+//
+//   make-fuzz-seeds FOLDER   (makes FOLDER/<target>/...)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pictures/bitmap.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/jpeg_encoder.h"
+#include "pictures/metafile.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Write(const std::filesystem::path& path, const Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Jpeg(int width, int height, int components, bool progressive) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * components);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 251);
+    return pagefold::EncodeJpeg(pixels.data(), width, height, components, pagefold::JpegEncoding{75, progressive});
+}
+
+Bytes With(uint8_t first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+void Put32(Bytes& out, int32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::filesystem::path root = argv[1];
+    const Bytes colour = Jpeg(24, 16, 3, false), progressive = Jpeg(24, 16, 3, true), gray = Jpeg(9, 7, 1, false);
+
+    Write(root / "jpeg/colour", With(0, colour));
+    Write(root / "jpeg/colour-8bit", With(1, colour));
+    Write(root / "jpeg/progressive", With(0, progressive));
+    Write(root / "jpeg/gray", With(0, gray));
+
+    Bytes album = {0x7F, 'E', 'L', 'F'};
+    std::vector<int32_t> offsets;
+    for (const Bytes* picture : {&colour, &gray}) {
+        offsets.push_back(static_cast<int32_t>(album.size()));
+        album.insert(album.end(), picture->begin(), picture->end());
+    }
+    for (int32_t offset : offsets) Put32(album, offset);
+    Put32(album, 2);
+    Write(root / "album/two-pictures", album);
+    Write(root / "album/empty-album", Bytes{1, 2, 3, 0, 0, 0, 0});
+
+    pagefold::TBitmap bitmap;
+    bitmap.SetSize(5, 3);
+    const Bytes bmp = pagefold::EncodeBitmapFile(bitmap);
+    pagefold::TMetafile metafile;
+    metafile.SetWidth(5);
+    metafile.SetHeight(3);
+    {
+        pagefold::TMetafileCanvas canvas(metafile, pagefold::ReferenceDevice{320, 240, 1024, 768});
+        canvas.StretchDraw(pagefold::TRect{0, 0, 5, 3}, bitmap);
+    }
+    Write(root / "picture_files/jpeg", With(0, colour));
+    Write(root / "picture_files/bitmap", With(2, bmp));
+    Write(root / "picture_files/wmf", With(4, metafile.PlaceableBytes()));
+    Write(root / "picture_files/emf", With(5, metafile.EnhancedBytes()));
+
+    Write(root / "export_names/photo", Bytes{1, 3, 'p', 'h', 'o', 't', 'o'});
+    Write(root / "export_names/jpg-inside", Bytes{2, 12, 'm', 'y', '.', 'j', 'p', 'g', '.', 'x'});
+    Write(root / "export_names/short", Bytes{3, 1, 'a'});
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The album window driven at random for thousands of turns in virtual time:
+// clicks, double clicks, keys, drags with both buttons, lost captures, menu
+// commands, with automatic turning on. Nothing may report an error the
+// inputs did not cause, and the heap must stay flat: each page view holds
+// one picture, nothing accumulates.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <malloc.h>
+#include <random>
+
+#include "tests/support/window_fixture.h"
+
+namespace pagefold {
+namespace {
+
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+size_t HeapInUse() {
+    if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+    return mallinfo2().uordblks;
+}
+
+int TurnsWanted() {
+    const char* wanted = std::getenv("PAGEFOLD_SOAK_TURNS");
+    return wanted ? std::atoi(wanted) : 2000;
+}
+
+TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
+    std::vector<test::Bytes> pictures;
+    for (int i = 0; i < 300; ++i)
+        pictures.push_back(test::SplitJpeg(32 + i % 7, 24 + i % 5, test::LeftColour(i), test::RightColour(i)));
+    test::AlbumWindow window;
+    window.OpenAlbum(pictures);
+    TAlbumForm& form = *window.form_;
+    FakePlatform& fake = window.fake_;
+
+    // Count every turn asked for, by any road.
+    int turns = 0;
+    auto count = [&turns](TNotifyEvent& handler) {
+        if (!handler) return;
+        handler = [&turns, original = handler](TComponent& sender) {
+            ++turns;
+            original(sender);
+        };
+    };
+    count(form.Timer2.OnTimer);
+    for (TPageView* view : form.Stack().BottomToTop()) count(view->OnClick);
+    form.OnKeyDown = [&](TComponent& sender, uint16_t& key, TShiftState shift) {
+        ++turns;
+        form.FormKeyDown(sender, key, shift);
+    };
+    form.Auto1Click(form.Auto1);
+
+    std::mt19937 random(20261212);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto point = [&] { return TPoint{pick(677), pick(535)}; };
+    const uint16_t keys[] = {vk::Space, vk::Tab, vk::Return, vk::Left, vk::Escape, vk::KeyA, vk::F10, vk::Shift};
+
+    const int wanted = TurnsWanted();
+    size_t heapAfterWarmUp = 0;
+    int warmUp = wanted / 10;
+    while (turns < wanted) {
+        const int action = pick(100);
+        if (action < 40) {
+            fake.Advance(10 + pick(700));
+        } else if (action < 55) {
+            fake.Click(point());
+        } else if (action < 70) {
+            fake.KeyPress(keys[pick(8)], pick(4) == 0 ? ssShift : 0);
+        } else if (action < 80) {
+            const TMouseButton button = pick(3) == 0 ? TMouseButton::mbRight : TMouseButton::mbLeft;
+            TPoint at = point();
+            fake.Press(button, at);
+            for (int step = 0; step < 3; ++step) {
+                at = TPoint{at.X + pick(21) - 10, at.Y + pick(21) - 10};
+                fake.MovePointer(at);
+                fake.Advance(pick(30));
+            }
+            if (pick(5) == 0) fake.TakeCapture();
+            if (button == TMouseButton::mbRight) fake.AnswerMenu(pick(2) ? -1 : 1);
+            fake.Release(button, at);
+        } else if (action < 90) {
+            // A menu command: dismiss, &Close, &Auto, Save All As (cancelled),
+            // the tool's page.
+            const int choice = pick(5) - 1;
+            fake.AnswerMenu(choice == 0 ? -1 : choice);
+            if (choice == 3) fake.AnswerSaveDialog({std::nullopt, {}, pick(6000)});
+            const TPoint at = point();
+            fake.Press(TMouseButton::mbRight, at);
+            fake.Release(TMouseButton::mbRight, at);
+        } else {
+            const TPoint at = point();
+            fake.Click(at);
+            fake.Advance(pick(400));
+            fake.Click(at);
+        }
+        ASSERT_TRUE(fake.ErrorReports.empty()) << fake.ErrorReports[0];
+        if (warmUp > 0 && turns >= warmUp) {
+            heapAfterWarmUp = HeapInUse();
+            warmUp = 0;
+        }
+    }
+    fake.Advance(1000);
+    const size_t heapAtEnd = HeapInUse();
+    EXPECT_LT(heapAtEnd, heapAfterWarmUp + (4u << 20))
+        << "heap after warm-up " << heapAfterWarmUp << ", at the end " << heapAtEnd;
+    std::printf("soak: %d turns in %lld s of virtual time; heap %zu bytes after warm-up, %zu at the end\n", turns,
+                static_cast<long long>(fake.Now() / 1000), heapAfterWarmUp, heapAtEnd);
+}
+
+}  // namespace
+}  // namespace pagefold
