@@ -28,6 +28,16 @@ demo: deps
 	cmake --build $(BUILD_DIR) --target demo-album
 	BUILD_DIR=$(BUILD_DIR) scripts/run-demo
 
+# The level-1 and level-2 tests, the fuzz inputs kept and a long soak, built
+# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+  PAGEFOLD_SOAK_TURNS=20000
+check-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_SANITIZE=ON -DPAGEFOLD_BENCH=OFF
+	cmake --build build-sanitize -j$(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|qt|regression|soak' --output-on-failure -j$(JOBS)
+
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps

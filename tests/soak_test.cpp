@@ -95,6 +95,13 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
             fake.Click(at);
         }
         ASSERT_TRUE(fake.ErrorReports.empty()) << fake.ErrorReports[0];
+        // The fake's own records would grow with every step; only the
+        // window's memory is measured.
+        fake.Invalidations.clear();
+        fake.WindowMoves.clear();
+        fake.Menus.clear();
+        fake.OpenedAddresses.clear();
+        fake.SaveDialogs.clear();
         if (warmUp > 0 && turns >= warmUp) {
             heapAfterWarmUp = HeapInUse();
             warmUp = 0;
