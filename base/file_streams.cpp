@@ -46,6 +46,17 @@ void ReadOnlyFile::ReadBuffer(void* buffer, int64_t count) {
     }
 }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw EFOpenError(path);
+    ReadOnlyFile file(fd);
+    const int64_t size = file.Size();
+    if (size < 0 || size > maxBytes) throw EOutOfResources();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    file.ReadBuffer(bytes.data(), size);
+    return bytes;
+}
+
 CreatedFile::CreatedFile(const std::string& fileName) {
     fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) throw EFCreateError(fileName);

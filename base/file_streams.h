@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pagefold {
 
@@ -32,6 +33,11 @@ private:
     int fd_ = -1;
     int64_t position_ = 0;
 };
+
+// The whole file at `path`. Raises "Cannot open file <path>" when it cannot
+// be opened, "Out of system resources" when it is larger than `maxBytes`, and
+// "Stream read error" when it cannot be read in full.
+std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes);
 
 class CreatedFile {
 public:

@@ -1,9 +1,5 @@
 #include "export/picture_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "base/errors.h"
 #include "base/file_streams.h"
 #include "pictures/bitmap.h"
@@ -24,17 +20,8 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw EFOpenError(path);
-    ReadOnlyFile file(fd);
-    const int64_t size = file.Size();
-    // A picture file of more than a gigabyte is not one we could show.
-    if (size < 0 || size > int64_t{1} << 30) throw EOutOfResources();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.ReadBuffer(bytes.data(), size);
-    return bytes;
-}
+// A picture file of more than a gigabyte is not one the column could show.
+constexpr int64_t kMaxPictureFile = int64_t{1} << 30;
 
 }  // namespace
 
@@ -42,7 +29,7 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path, ImageFileRead
     const std::string extension = LowerExtension(path);
     if (extension == "jpg" || extension == "jpeg") {
         auto picture = std::make_unique<TJPEGImage>();
-        picture->LoadFromBytes(ReadFileBytes(path));
+        picture->LoadFromBytes(ReadFileBytes(path, kMaxPictureFile));
         return picture;
     }
     if (extension == "bmp" || extension == "ico") {
@@ -51,7 +38,7 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path, ImageFileRead
         return std::make_unique<TBitmap>(std::move(*bitmap));
     }
     if (extension == "wmf" || extension == "emf") {
-        const std::vector<uint8_t> bytes = ReadFileBytes(path);
+        const std::vector<uint8_t> bytes = ReadFileBytes(path, kMaxPictureFile);
         int width = 0, height = 0;
         return std::make_unique<TBitmap>(ReadMetafileBitmap(bytes.data(), bytes.size(), width, height));
     }

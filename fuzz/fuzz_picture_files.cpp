@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/file_streams.h"
 #include "export/picture_files.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/graphic.h"
@@ -20,14 +21,8 @@ namespace {
 
 struct BitmapFiles : pagefold::ImageFileReader {
     std::optional<pagefold::TBitmap> ReadImageFile(const std::string& path) override {
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return std::nullopt;
-        std::vector<uint8_t> bytes;
-        uint8_t buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-        std::fclose(file);
         try {
+            const std::vector<uint8_t> bytes = pagefold::ReadFileBytes(path, 1 << 20);
             return pagefold::DecodeBitmapFile(bytes.data(), bytes.size());
         } catch (const pagefold::Exception&) {
             return std::nullopt;

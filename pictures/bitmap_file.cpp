@@ -25,47 +25,49 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 uint32_t Get16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t Get32(const uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
-}  // namespace
-
-namespace {
-
-// The file's headers (and colour table): everything before the pixel rows.
+// The file's header in front of the bitmap's info and colour table.
 std::vector<uint8_t> FileHeader(const TBitmap& bitmap) {
-    const bool eightBit = bitmap.BitsPerPixel() == 8;
-    const auto imageSize = static_cast<uint32_t>(bitmap.StorageBytes());
-    const uint32_t offset = kFileHeaderBytes + kInfoHeaderBytes + (eightBit ? kColourTableBytes : 0);
-
+    const std::vector<uint8_t> info = BitmapInfo(bitmap);
+    const auto offset = static_cast<uint32_t>(kFileHeaderBytes + info.size());
     std::vector<uint8_t> file;
     file.reserve(offset);
     file.push_back('B');
     file.push_back('M');
-    Put32(file, offset + imageSize);
+    Put32(file, offset + static_cast<uint32_t>(bitmap.StorageBytes()));
     Put16(file, 0);
     Put16(file, 0);
     Put32(file, offset);
-    Put32(file, kInfoHeaderBytes);
-    Put32(file, static_cast<uint32_t>(bitmap.Width()));
-    Put32(file, static_cast<uint32_t>(bitmap.Height()));
-    Put16(file, 1);
-    Put16(file, static_cast<uint32_t>(bitmap.BitsPerPixel()));
-    Put32(file, 0);  // BI_RGB
-    Put32(file, imageSize);
-    Put32(file, 0);
-    Put32(file, 0);
-    Put32(file, eightBit ? 256 : 0);
-    Put32(file, 0);
-    if (eightBit) {
-        for (const ColourEntry& entry : bitmap.Colours()) {
-            file.push_back(entry.blue);
-            file.push_back(entry.green);
-            file.push_back(entry.red);
-            file.push_back(0);
-        }
-    }
+    file.insert(file.end(), info.begin(), info.end());
     return file;
 }
 
 }  // namespace
+
+std::vector<uint8_t> BitmapInfo(const TBitmap& bitmap) {
+    const bool eightBit = bitmap.BitsPerPixel() == 8;
+    std::vector<uint8_t> info;
+    info.reserve(kInfoHeaderBytes + (eightBit ? kColourTableBytes : 0));
+    Put32(info, kInfoHeaderBytes);
+    Put32(info, static_cast<uint32_t>(bitmap.Width()));
+    Put32(info, static_cast<uint32_t>(bitmap.Height()));
+    Put16(info, 1);
+    Put16(info, static_cast<uint32_t>(bitmap.BitsPerPixel()));
+    Put32(info, 0);  // BI_RGB
+    Put32(info, static_cast<uint32_t>(bitmap.StorageBytes()));
+    Put32(info, 0);
+    Put32(info, 0);
+    Put32(info, eightBit ? 256 : 0);
+    Put32(info, 0);
+    if (eightBit) {
+        for (const ColourEntry& entry : bitmap.Colours()) {
+            info.push_back(entry.blue);
+            info.push_back(entry.green);
+            info.push_back(entry.red);
+            info.push_back(0);
+        }
+    }
+    return info;
+}
 
 std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap) {
     std::vector<uint8_t> file = FileHeader(bitmap);

@@ -11,6 +11,10 @@
 
 namespace pagefold {
 
+// The bitmap's info header (40 bytes) and, for an 8-bit bitmap, its 256-entry
+// colour table: what precedes the rows in a file and in a metafile's copy.
+std::vector<uint8_t> BitmapInfo(const TBitmap& bitmap);
+
 // The whole file for `bitmap` (24-bit, or 8-bit with its colour table).
 std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap);
 

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/file_streams.h"
 #include "pictures/bitmap.h"
+#include "pictures/bitmap_file.h"
 
 namespace pagefold {
 namespace {
@@ -96,33 +97,6 @@ int16_t GetI16(const uint8_t* p) {
 }
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// The device-independent bitmap of `bitmap`: its info header, its colour
-// table (8-bit) and its pixel store as it lies in memory.
-std::vector<uint8_t> DibHeader(const TBitmap& bitmap) {
-    std::vector<uint8_t> header;
-    Writer w(header);
-    const bool eightBit = bitmap.BitsPerPixel() == 8;
-    w.U32(40);
-    w.I32(bitmap.Width());
-    w.I32(bitmap.Height());
-    w.U16(1);
-    w.U16(static_cast<uint32_t>(bitmap.BitsPerPixel()));
-    w.U32(0);
-    w.U32(static_cast<uint32_t>(bitmap.StorageBytes()));
-    w.U32(0);
-    w.U32(0);
-    w.U32(eightBit ? 256 : 0);
-    w.U32(0);
-    if (eightBit)
-        for (const ColourEntry& c : bitmap.Colours()) {
-            w.U8(c.blue);
-            w.U8(c.green);
-            w.U8(c.red);
-            w.U8(0);
-        }
-    return header;
 }
 
 class EmfRecorder {
@@ -519,7 +493,7 @@ void TMetafileCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
     EmfRecorder r(records_);
     r.Simple(EMR_SETSTRETCHBLTMODE, kColorOnColor);
 
-    const std::vector<uint8_t> info = DibHeader(bitmap);
+    const std::vector<uint8_t> info = BitmapInfo(bitmap);
     const auto bitsSize = static_cast<uint32_t>(bitmap.StorageBytes());
     const TRect box = Normalized(dest);
     r.Begin(EMR_STRETCHDIBITS);

@@ -26,20 +26,8 @@ size_t HeapInUse() {
     return mallinfo2().uordblks;
 }
 
-size_t FindMarker(const Bytes& bytes, uint8_t code, size_t from = 2) {
-    for (size_t i = from; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
-    return bytes.size();
-}
-
-Bytes WithDeclaredSize(Bytes bytes, int width, int height) {
-    const size_t sof = FindMarker(bytes, 0xC0);
-    bytes[sof + 5] = static_cast<uint8_t>(height >> 8);
-    bytes[sof + 6] = static_cast<uint8_t>(height);
-    bytes[sof + 7] = static_cast<uint8_t>(width >> 8);
-    bytes[sof + 8] = static_cast<uint8_t>(width);
-    return bytes;
-}
+using test::FindMarker;
+using test::WithDeclaredSize;
 
 // A progressive picture followed by `extra` empty scans before its end.
 Bytes ManyScans(int extra) {

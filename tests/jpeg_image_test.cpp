@@ -55,23 +55,8 @@ std::string MessageOf(F&& action) {
     return "(no error)";
 }
 
-// Offset of the first marker `code` (FF code) in a JPEG stream.
-size_t FindMarker(const Bytes& bytes, uint8_t code, size_t from = 2) {
-    for (size_t i = from; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
-    ADD_FAILURE() << "marker not found";
-    return 0;
-}
-
-// Rewrites the frame header's declared size.
-Bytes WithDeclaredSize(Bytes bytes, int width, int height) {
-    const size_t sof = FindMarker(bytes, 0xC0);
-    bytes[sof + 5] = static_cast<uint8_t>(height >> 8);
-    bytes[sof + 6] = static_cast<uint8_t>(height);
-    bytes[sof + 7] = static_cast<uint8_t>(width >> 8);
-    bytes[sof + 8] = static_cast<uint8_t>(width);
-    return bytes;
-}
+using test::FindMarker;
+using test::WithDeclaredSize;
 
 class JpegImageTest : public ::testing::Test {
 protected:
@@ -224,10 +209,7 @@ TEST_F(JpegImageTest, EmptyPictureFailsAtItsFirstDecodeAndNeverAgain) {
 TEST_F(JpegImageTest, FailureWhileScansAreReadLeavesAnEmptyBitmapForGood) {
     // A progressive picture whose second scan names a component the frame
     // does not have: the library stops while it reads the scans.
-    Bytes bytes = test::FlatJpeg(32, 32, test::kGreen, {90, true});
-    const size_t secondScan = FindMarker(bytes, 0xDA, FindMarker(bytes, 0xDA) + 2);
-    bytes[secondScan + 5] = 0x77;  // component selector of the scan's first component
-    TJPEGImage image = Loaded(bytes);
+    TJPEGImage image = Loaded(test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kGreen, {90, true})));
     EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_BAD_COMPONENT_ID));
     EXPECT_TRUE(image.HasBitmap());
     EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");

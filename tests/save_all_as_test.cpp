@@ -171,13 +171,7 @@ TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten)
 
     // An album whose second picture cannot be decoded.
     test::AlbumWindow broken;
-    Bytes damaged = test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true});
-    size_t scans = 0;
-    for (size_t i = 2; i + 1 < damaged.size(); ++i)
-        if (damaged[i] == 0xFF && damaged[i + 1] == 0xDA && ++scans == 2) {
-            damaged[i + 5] = 0x77;
-            break;
-        }
+    const Bytes damaged = test::WithBrokenSecondScan(test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true}));
     broken.OpenAlbum({test::ColouredPicture(0), damaged, test::ColouredPicture(2)});
     broken.fake_.AnswerSaveDialog({SaveDialogResult{out_ + "/b", 2}, {}, 0});
     SaveAll(*broken.form_);

@@ -90,14 +90,8 @@ TEST_F(WindowPaintTest, ChangesOfOneHandlerReachTheScreenTogether) {
 
 TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn) {
     // Picture 1's header reads, its scans do not.
-    Bytes broken = test::SplitJpeg(64, 48, test::LeftColour(1), test::RightColour(1), JpegEncoding{90, true});
-    size_t scans = 0;
-    for (size_t i = 2; i + 1 < broken.size(); ++i) {
-        if (broken[i] == 0xFF && broken[i + 1] == 0xDA && ++scans == 2) {
-            broken[i + 5] = 0x77;
-            break;
-        }
-    }
+    const Bytes broken = test::WithBrokenSecondScan(
+        test::SplitJpeg(64, 48, test::LeftColour(1), test::RightColour(1), JpegEncoding{90, true}));
     OpenAlbum({test::ColouredPicture(0), broken, test::ColouredPicture(2), test::ColouredPicture(3)});
 
     fake_.KeyPress(vk::Space);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/file_streams.h"
 #include "pictures/bitmap_file.h"
 
 namespace pagefold {
@@ -132,14 +133,8 @@ std::optional<SaveDialogResult> FakePlatform::SavePictureDialog(
 }
 
 std::optional<TBitmap> FakePlatform::ReadImageFile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
     try {
+        const std::vector<uint8_t> bytes = ReadFileBytes(path, int64_t{1} << 30);
         return DecodeBitmapFile(bytes.data(), bytes.size());
     } catch (const std::exception&) {
         return std::nullopt;

@@ -35,7 +35,9 @@ def coloured_pictures(count=4):
     return [split_picture(LEFT[i], RIGHT[i]) for i in range(count)]
 
 
-class DesktopTest(unittest.TestCase):
+class XTest(unittest.TestCase):
+    """Tests sharing one private X server."""
+
     @classmethod
     def setUpClass(cls):
         cls.x = XServer()
@@ -44,6 +46,8 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.x.stop()
 
+
+class DesktopTest(XTest):
     def setUp(self):
         self.album = None
 
@@ -220,17 +224,9 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(len(re.findall(r"JPEG error", errors)), 1, "reported once")
 
 
-class ExportTest(unittest.TestCase):
+class ExportTest(XTest):
     """"&Save All As..." through the real menu and dialog; the files it writes
     are opened by readers nobody here wrote."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
 
     def setUp(self):
         pictures = coloured_pictures(3)

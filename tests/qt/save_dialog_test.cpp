@@ -85,13 +85,7 @@ TEST_F(SaveDialogTest, TheColumnShowsTheSelectedPictureAndSaysWhenItCannotBeDraw
     EXPECT_LT(qGreen(centre), 50);
 
     // A picture whose size reads but whose scans do not decode.
-    test::Bytes broken = test::FlatJpeg(32, 32, test::kBlue, {90, true});
-    size_t scans = 0;
-    for (size_t i = 2; i + 1 < broken.size(); ++i)
-        if (broken[i] == 0xFF && broken[i + 1] == 0xDA && ++scans == 2) {
-            broken[i + 5] = 0x77;
-            break;
-        }
+    const test::Bytes broken = test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kBlue, {90, true}));
     test::WriteFile(folder_ / "broken.jpg", broken);
     column_.Select(folder_ / "broken.jpg");
     column->Refresh();

@@ -47,6 +47,29 @@ Bytes GrayRampJpeg(int width, int height) {
     return EncodeJpeg(gray.data(), width, height, 1, JpegEncoding{95});
 }
 
+size_t FindMarker(const Bytes& bytes, uint8_t code, size_t from) {
+    for (size_t i = from; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
+    return bytes.size();
+}
+
+Bytes WithDeclaredSize(Bytes bytes, int width, int height) {
+    const size_t sof = FindMarker(bytes, 0xC0);
+    if (sof + 9 > bytes.size()) throw std::runtime_error("no frame header");
+    bytes[sof + 5] = static_cast<uint8_t>(height >> 8);
+    bytes[sof + 6] = static_cast<uint8_t>(height);
+    bytes[sof + 7] = static_cast<uint8_t>(width >> 8);
+    bytes[sof + 8] = static_cast<uint8_t>(width);
+    return bytes;
+}
+
+Bytes WithBrokenSecondScan(Bytes progressive) {
+    const size_t second = FindMarker(progressive, 0xDA, FindMarker(progressive, 0xDA) + 2);
+    if (second + 6 > progressive.size()) throw std::runtime_error("not two scans");
+    progressive[second + 5] = 0x77;  // the selector of the scan's first component
+    return progressive;
+}
+
 namespace {
 void Put32(Bytes& out, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);

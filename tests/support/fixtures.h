@@ -35,6 +35,15 @@ Bytes GrayRampJpeg(int width, int height);
 // Pixels top row first, R, G, B.
 Bytes EncodeRgb(const Bytes& rgb, int width, int height, const JpegEncoding& encoding = {});
 
+// Where the first marker FF `code` stands in a JPEG stream at or after
+// `from` (the stream's size when there is none).
+size_t FindMarker(const Bytes& bytes, uint8_t code, size_t from = 2);
+// The same picture with another size in its frame header.
+Bytes WithDeclaredSize(Bytes bytes, int width, int height);
+// A progressive picture whose second scan names a component the frame does
+// not have: its header reads, its scans fail to decode.
+Bytes WithBrokenSecondScan(Bytes progressive);
+
 // An album file's bytes laid out by hand, so that a test can make the
 // trailer lie: viewer bytes, pictures, the given offsets, the given count.
 Bytes RawAlbum(const Bytes& viewer, const std::vector<Bytes>& pictures, const std::vector<int32_t>& offsets,
