@@ -20,9 +20,10 @@ class XServer:
 
     def __init__(self):
         read, write = os.pipe()
+        self.log = tempfile.NamedTemporaryFile(prefix="pagefold-xvfb.", suffix=".log", delete=False)
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as pipe:
@@ -36,6 +37,18 @@ class XServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.log.close()
+        os.unlink(self.log.name)
+
+    def state(self):
+        """A line on the server, for a failure's message."""
+        with open(self.log.name, errors="replace") as f:
+            log = f.read()[-600:]
+        probe = subprocess.run(["xdpyinfo", "-display", self.display], capture_output=True, text=True)
+        sockets = os.listdir("/tmp/.X11-unix") if os.path.isdir("/tmp/.X11-unix") else "no /tmp/.X11-unix"
+        return "Xvfb %s, %s: %r; xdpyinfo: %s %r; sockets %s" % (
+            self.display, "running" if self.process.poll() is None else "ended with %s" % self.process.poll(), log,
+            probe.returncode, probe.stderr[-200:], sockets)
 
 
 class Album:
@@ -63,6 +76,7 @@ class Album:
                         XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.processes = []
+        self.launches = 0
 
     @property
     def copy_path(self):
@@ -71,16 +85,45 @@ class Album:
     def start(self):
         """Starts the album; what it writes to stderr goes to errors(n), n
         counting the starts from 0."""
-        with open(self.errors_path(len(self.processes)), "wb") as errors:
+        return self.start_many(1)[0]
+
+    def start_many(self, count):
+        """Starts `count` albums at once. X servers refuse a connection now
+        and then while another client walks the window tree (xdotool does);
+        a start that died of that alone is made again, so that the tests see
+        the program, not the test harness."""
+        started = [self._launch() for _ in range(count)]
+        for attempt in range(3):
+            time.sleep(0.5)  # no X client of ours while the programs connect
+            retry = [i for i, (n, p) in enumerate(started)
+                     if p.poll() is not None and "could not connect to display" in self.errors(n)]
+            if not retry:
+                break
+            for i in retry:
+                self.processes.remove(started[i][1])
+                started[i] = self._launch()
+        return [p for _, p in started]
+
+    def _launch(self):
+        n = self.launches
+        self.launches += 1
+        with open(self.errors_path(n), "wb") as errors:
             process = subprocess.Popen([self.path], env=self.env, stdout=subprocess.DEVNULL, stderr=errors,
                                        start_new_session=True)
+        process.errors_index = n
         self.processes.append(process)
-        return process
+        return n, process
 
     def errors_path(self, n):
         return os.path.join(self.home, "stderr-%d.txt" % n)
 
-    def errors(self, n=0):
+    def errors(self, n=None):
+        """What a start wrote to stderr: the first start's by default, or the
+        one numbered `n`, or that of a process."""
+        if n is None:
+            n = self.processes[0].errors_index if self.processes else 0
+        elif not isinstance(n, int):
+            n = n.errors_index
         with open(self.errors_path(n), encoding="utf-8", errors="replace") as f:
             return f.read()
 
@@ -122,7 +165,12 @@ class Album:
                 if window[3:] == (677, 535):
                     return window
             time.sleep(0.1)
-        raise AssertionError("the album window did not appear")
+        states = [p.poll() for p in self.processes]
+        all_windows = self.xdotool("search", "--name", ".").stdout.split()
+        raise AssertionError("the album window did not appear; processes %s; windows named %s: %s; stderr: %r" % (
+            states, self.title, self.windows(), self.errors(self.processes[-1])[-500:]) +
+            "; all windows: %s; %s" % ([(w, self.xdotool("getwindowname", w).stdout.strip()) for w in all_windows][:20],
+                                      self.x.state()))
 
     def wait_for(self, predicate, timeout=10, what="condition"):
         deadline = time.time() + timeout

@@ -170,7 +170,7 @@ class DesktopTest(XTest):
 
     def test_ten_albums_started_together_one_runs(self):
         self.album = Album(self.x, coloured_pictures(), "Holiday")
-        processes = [self.album.start() for _ in range(10)]
+        processes = self.album.start_many(10)
         windows = self.album.wait_for(lambda: len(self.album.windows()) == 10 and self.album.windows(), 20,
                                       "one album window and nine refusals")
         albums = [w for w in windows if w[3:] == (677, 535)]
