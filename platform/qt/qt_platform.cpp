@@ -7,7 +7,12 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QUrl>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/qt/album_widget.h"
 #include "platform/qt/qt_modal.h"
@@ -79,6 +84,30 @@ public:
     }
 };
 
+// An X server may refuse a connection for a moment while another client is
+// busy with it; a few tries before Qt's one, which ends the program when it
+// fails. Without any display, says so plainly.
+void WaitForDisplay() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen && *chosen && std::string(chosen) != "xcb") return;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (wayland && *wayland) return;
+        std::fputs("pagefold: there is no display to show the album on (DISPLAY is not set)\n", stderr);
+        std::exit(0);
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (Display* connection = XOpenDisplay(nullptr)) {
+            XCloseDisplay(connection);
+            return;
+        }
+        ::usleep(200 * 1000);
+    }
+    std::fprintf(stderr, "pagefold: cannot open the display %s\n", display);
+    std::exit(0);
+}
+
 }  // namespace
 
 void PreferX11OnWayland() {
@@ -102,6 +131,7 @@ struct QtPlatform::Impl {
 QtPlatform::QtPlatform(const char* programName, const std::string& title) : impl_(std::make_unique<Impl>()) {
     // The desktop's name for the program's windows (X11's WM_CLASS).
     if (!std::getenv("RESOURCE_NAME")) ::setenv("RESOURCE_NAME", title.c_str(), 1);
+    WaitForDisplay();
     impl_->argv[0] = const_cast<char*>(programName);
     impl_->argv[1] = nullptr;
     impl_->application = std::make_unique<QApplication>(impl_->argc, impl_->argv);
