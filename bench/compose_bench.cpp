@@ -102,6 +102,28 @@ void BM_ComposeTickFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeTickFrame)->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(63)->Unit(
     benchmark::kMicrosecond);
 
+// What a tick repaints in the window: only the area its changes marked (the
+// turning pages' old and new places), composed into the kept image.
+void BM_ComposeTickArea(benchmark::State& state) {
+    TurningWindow& w = Window();
+    const int width = 320 - 10 * static_cast<int>(state.range(0));
+    Compositor compositor;
+    PixelSurface frame(677, 535);
+    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), TRect{0, 0, 677, 535});
+    int step = 0;
+    for (auto _ : state) {
+        const int now = width - 10 * (step++ % 2);
+        const TRect before = Union(w.form->FlipTop->CoveredArea(), w.form->FlipBottom->CoveredArea());
+        w.form->FlipTop->SetWidth(now);
+        w.form->FlipBottom->SetWidth(now);
+        const TRect area = Union(before, Union(w.form->FlipTop->CoveredArea(), w.form->FlipBottom->CoveredArea()));
+        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), area);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+}
+BENCHMARK(BM_ComposeTickArea)->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(63)->Unit(
+    benchmark::kMicrosecond);
+
 // The same frames drawn straight from the pictures every time, every view
 // drawn (the plain composition the faster one must match pixel for pixel).
 void BM_ComposeTickFramePlain(benchmark::State& state) {
