@@ -33,6 +33,14 @@ TBitmap ColourBitmap(int width, int height) {
 
 const ReferenceDevice kScreen{320, 240, 1024, 768};
 
+// `picture` recorded into a metafile of `width` x `height` pixels, drawn over all of it.
+void Record(TMetafile& metafile, const TBitmap& picture, int width, int height) {
+    metafile.SetWidth(width);
+    metafile.SetHeight(height);
+    TMetafileCanvas canvas(metafile, kScreen);
+    canvas.StretchDraw(TRect{0, 0, width, height}, picture);
+}
+
 TEST(BitmapFileTest, ThreeByTwoColourPictureIsA78ByteFile) {
     const Bytes file = EncodeBitmapFile(ColourBitmap(3, 2));
     ASSERT_EQ(file.size(), 78u);
@@ -101,12 +109,7 @@ TEST(MetafileTest, FrameFollowsThePixelSizeAndTheReferenceScreen) {
 
 TEST(MetafileTest, PlaceableHeaderOfThe640By480Example) {
     TMetafile metafile;
-    metafile.SetWidth(640);
-    metafile.SetHeight(480);
-    {
-        TMetafileCanvas canvas(metafile, kScreen);
-        canvas.StretchDraw(TRect{0, 0, 640, 480}, ColourBitmap(4, 3));
-    }
+    Record(metafile, ColourBitmap(4, 3), 640, 480);
     const Bytes file = metafile.PlaceableBytes();
     const Bytes header = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xF4, 0x02, 0x37, 0x02, 96, 0, 0, 0, 0, 0,
                           0xB2, 0x57};
@@ -122,12 +125,7 @@ TEST(MetafileTest, PlaceableHeaderOfThe640By480Example) {
 
 TEST(MetafileTest, EnhancedRecordingIsWellFormed) {
     TMetafile metafile;
-    metafile.SetWidth(4);
-    metafile.SetHeight(3);
-    {
-        TMetafileCanvas canvas(metafile, kScreen);
-        canvas.StretchDraw(TRect{0, 0, 4, 3}, ColourBitmap(4, 3));
-    }
+    Record(metafile, ColourBitmap(4, 3), 4, 3);
     const Bytes& emf = metafile.EnhancedBytes();
     ASSERT_GE(emf.size(), 108u);
     EXPECT_EQ(U32(emf, 0), 1u);
@@ -151,12 +149,7 @@ TEST(MetafileTest, EnhancedRecordingIsWellFormed) {
 TEST(MetafileTest, BothFormsReadBackToThePictureDrawn) {
     const TBitmap picture = ColourBitmap(6, 5);
     TMetafile metafile;
-    metafile.SetWidth(6);
-    metafile.SetHeight(5);
-    {
-        TMetafileCanvas canvas(metafile, kScreen);
-        canvas.StretchDraw(TRect{0, 0, 6, 5}, picture);
-    }
+    Record(metafile, picture, 6, 5);
     for (const Bytes& bytes : {metafile.EnhancedBytes(), metafile.PlaceableBytes()}) {
         int width = 0, height = 0;
         const TBitmap back = ReadMetafileBitmap(bytes.data(), bytes.size(), width, height);
@@ -174,12 +167,7 @@ TEST(MetafileTest, BothFormsReadBackToThePictureDrawn) {
 TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
     test::ScratchFolder folder;
     TMetafile metafile;
-    metafile.SetWidth(4);
-    metafile.SetHeight(3);
-    {
-        TMetafileCanvas canvas(metafile, kScreen);
-        canvas.StretchDraw(TRect{0, 0, 4, 3}, ColourBitmap(4, 3));
-    }
+    Record(metafile, ColourBitmap(4, 3), 4, 3);
     const std::pair<std::string, bool> names[] = {
         {"photo3.wmf", true}, {"photo3.WMF", true}, {"photo3.Wmf", true}, {"my.wmf.f1iles", false},
         {"photo3.emf", false}, {"noextension", false},
