@@ -36,13 +36,13 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_aft
 check-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_SANITIZE=ON -DPAGEFOLD_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|qt|regression|soak' --output-on-failure -j$(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|gtk|regression|soak' --output-on-failure -j$(JOBS)
 
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_FUZZ=ON \
-	  -DPAGEFOLD_QT=OFF -DBUILD_TESTING=OFF -DPAGEFOLD_BENCH=OFF
+	  -DPAGEFOLD_GTK=OFF -DBUILD_TESTING=OFF -DPAGEFOLD_BENCH=OFF
 	cmake --build build-fuzz -j$(JOBS)
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 

@@ -16,7 +16,8 @@ namespace pagefold {
 std::vector<int32_t> PlanOffsets(int64_t viewerSize, const std::vector<int64_t>& pictureSizes,
                                  const std::vector<std::string>& pictureNames);
 
-// Writes the album `output` from the executable `viewer` and the JPEG files
+// Writes the album `output` from the viewer part of `viewer` (the viewer as
+// built, or any album) and the JPEG files
 // `pictures`. Every picture must be a JPEG whose header reads; the album is
 // refused when a picture would start at or past 2 GiB. The album is made
 // executable (0755). The sizes are checked before anything is written, so a

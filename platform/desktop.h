@@ -1,4 +1,4 @@
-// What the window asks of the desktop: the shell's "Open", metrics, colours.
+// What the window asks of the desktop: metrics, colours, image files.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,6 @@
 #include "pictures/metafile.h"
 
 namespace pagefold {
-
-class Shell {
-public:
-    virtual ~Shell() = default;
-    // Opens a web address with the desktop's "Open" verb (the browser).
-    virtual void Open(const std::string& address) = 0;
-};
 
 class DesktopMetrics {
 public:

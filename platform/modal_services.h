@@ -28,6 +28,14 @@ public:
     // The error report: `text` in a modal message box with the application
     // title as caption, an error icon and one OK button.
     virtual void ErrorReport(const std::string& text) = 0;
+    // An information box: `text` with the application title as caption, an
+    // information icon and one OK button.
+    virtual void InformationMessage(const std::string& text) = 0;
+    // Asks where to save a file: a save-file dialog titled `title`, opened in
+    // the folder of `proposedPath` with its name part typed, that asks before
+    // replacing a file. Returns the confirmed full path, or nothing when the
+    // user cancelled.
+    virtual std::optional<std::string> AskSavePath(const std::string& title, const std::string& proposedPath) = 0;
     // The refusal of a second start: `text` with the application title as
     // caption, no icon, one "OK" button that Enter and Esc both press.
     virtual void RefusalMessage(const std::string& text) = 0;

@@ -1,5 +1,5 @@
 // Everything the album reaches the desktop through. One implementation runs
-// on Qt (platform/qt/); a fake with a virtual clock runs the tests.
+// on GTK 3 (platform/gtk/); a fake with a virtual clock runs the tests.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,6 @@ public:
     virtual ~Platform() = default;
     virtual TimerService& Timers() = 0;
     virtual ModalServices& Modal() = 0;
-    virtual Shell& DesktopShell() = 0;
     virtual const DesktopMetrics& Desktop() const = 0;
     virtual ImageFileReader& Images() = 0;
     // Makes the album window's surface; input and paint requests go to `client`.

@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "album/album_writer.h"
+#include "album/viewer_part.h"
+#include "base/file_streams.h"
 #include "base/errors.h"
 #include "tests/support/fixtures.h"
 
@@ -153,6 +156,67 @@ TEST(PlanOffsetsTest, PicturesMustStartBelowTwoGibibytes) {
         FAIL() << "no error";
     } catch (const Exception& error) {
         EXPECT_EQ(std::string(error.what()).rfind("b.jpg:", 0), 0u) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace pagefold
+
+namespace pagefold {
+namespace {
+
+// The maker is the viewer itself: by default an album starts with the
+// running program's own viewer part, and an album started with --make makes
+// albums with its viewer part, never with its pictures.
+TEST_F(MakerTest, TheMakerIsTheViewerAndEveryAlbumCarriesIt) {
+    const Bytes viewer = test::ReadFile(fs::canonical(PAGEFOLD_MAKE_PATH).string());
+    ASSERT_GT(viewer.size(), 4u);
+    ASSERT_EQ(Bytes(viewer.end() - 4, viewer.end()), (Bytes{0, 0, 0, 0})) << "the viewer ends in a count of 0";
+
+    const std::string first = folder_ / "First";
+    MakerRun run = RunMaker({"-o", first, names_[0], names_[1]});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Bytes album = test::ReadFile(first);
+    ASSERT_EQ(album, test::RawAlbum(viewer, {pictures_[0], pictures_[1]}, test::TrueOffsets(viewer, {pictures_[0], pictures_[1]}), 2));
+
+    // The album, started with --make, makes a second album.
+    const std::string command = Quote(first) + " --make -o " + Quote(folder_ / "Second") + " " + Quote(names_[2]);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::ReadFile(folder_ / "Second"),
+              test::RawAlbum(viewer, {pictures_[2]}, test::TrueOffsets(viewer, {pictures_[2]}), 1));
+    // ... and lists one.
+    const std::string list = Quote(first) + " --make --list " + Quote(first) + " > " + Quote(folder_ / "list.txt");
+    ASSERT_EQ(std::system(list.c_str()), 0);
+    const Bytes listing = test::ReadFile(folder_ / "list.txt");
+    EXPECT_NE(std::string(listing.begin(), listing.end()).find("2 pictures"), std::string::npos);
+}
+
+TEST(ViewerPartTest, IsWhatComesBeforeTheFirstPictureEndingInACountOfZero) {
+    test::ScratchFolder folder;
+    const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
+    const Bytes picture = test::FlatJpeg(8, 8, test::kRed);
+    struct Case {
+        const char* name;
+        Bytes file;
+        int64_t length;  // -1: refused
+    };
+    const Case cases[] = {
+        {"the viewer as built", viewer, 8},
+        {"an album", test::RawAlbum(viewer, {picture, picture}, test::TrueOffsets(viewer, {picture, picture}), 2), 8},
+        {"a viewer part without a count of 0",
+         test::RawAlbum(Bytes{1, 2, 3, 4, 5, 6, 7, 8}, {picture}, test::TrueOffsets(viewer, {picture}), 1), -1},
+        {"a first picture past the end", test::RawAlbum(viewer, {picture}, {1 << 30}, 1), -1},
+        {"too short for a trailer", Bytes{0, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(folder / "album", c.file);
+        ReadOnlyFile file(::open((folder / "album").c_str(), O_RDONLY));
+        if (c.length < 0) {
+            EXPECT_THROW(ViewerPartLength(file), Exception);
+        } else {
+            EXPECT_EQ(ViewerPartLength(file), c.length);
+        }
     }
 }
 

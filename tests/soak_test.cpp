@@ -100,7 +100,6 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
         fake.Invalidations.clear();
         fake.WindowMoves.clear();
         fake.Menus.clear();
-        fake.OpenedAddresses.clear();
         fake.SaveDialogs.clear();
         if (warmUp > 0 && turns >= warmUp) {
             heapAfterWarmUp = HeapInUse();

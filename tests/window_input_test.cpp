@@ -215,8 +215,9 @@ TEST_F(WindowInputTest, MenuCommands) {
         fake_.Press(TMouseButton::mbRight, kOnBackground);
         fake_.Release(TMouseButton::mbRight, kOnBackground);
     };
-    choose(4);  // Get this Album's Make Tool
-    EXPECT_EQ(fake_.OpenedAddresses, std::vector<std::string>{kMakeToolPage});
+    choose(4);  // Get this Album's Make Tool, cancelled in its dialog
+    ASSERT_EQ(fake_.SavePathQuestions.size(), 1u);
+    EXPECT_TRUE(fake_.InformationMessages.empty());
 
     choose(2);  // &Auto
     EXPECT_TRUE(form_->Auto1.Checked);

@@ -152,6 +152,11 @@ private:
     bool shown_ = false;
 };
 
+// Where "Get this Album's Make Tool" proposes to save the tool, and what it
+// says once the tool is saved there.
+std::string MakeToolProposedPath();
+std::string MakeToolSavedText(const std::string& path);
+
 // Applies the window description: every property, component and binding.
 void ApplyAlbumFormDescription(TAlbumForm& form);
 

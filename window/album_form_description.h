@@ -45,8 +45,10 @@ struct SaveDialogDescription {
     int FilterIndex;
 };
 
-// The web page of the album-making tool, opened by the last menu item.
-inline constexpr const char* kMakeToolPage = "https://pagefold.example.org/pagefold-make";
+// The last menu item hands out the album's make tool: it asks where with a
+// dialog of this title, proposing this name in the home folder.
+inline constexpr const char* kMakeToolDialogTitle = "Save the Album's Make Tool";
+inline constexpr const char* kMakeToolName = "pagefold-make";
 
 extern const FormDescription kAlbumForm;
 // In creation order, which is also the first stacking order, bottom to top.

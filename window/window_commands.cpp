@@ -1,5 +1,13 @@
 // The window's commands: dragging it by any point, turning on any key, and
 // the popup menu's items (Save All As lives with the export).
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "album/viewer_part.h"
+#include "base/errors.h"
 #include "window/album_form.h"
 #include "window/album_form_description.h"
 
@@ -47,6 +55,36 @@ void TAlbumForm::Auto1Click(TComponent& /*Sender*/) {
     Auto1.Checked = automatic;
 }
 
-void TAlbumForm::GetthisAlbumsMaketools1Click(TComponent& /*Sender*/) { platform_.DesktopShell().Open(kMakeToolPage); }
+std::string MakeToolProposedPath() {
+    const char* home = std::getenv("HOME");
+    std::string folder = home && *home ? home : "";
+    if (folder.empty())
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) folder = user->pw_dir;
+    if (folder.empty()) return kMakeToolName;
+    if (folder.back() != '/') folder += '/';
+    return folder + kMakeToolName;
+}
+
+std::string MakeToolSavedText(const std::string& path) {
+    return "The album's make tool is saved as\n" + path +
+           "\n\nMake an album of your own pictures with it:\n" + path +
+           " -o NAME PICTURES...\n\nEvery album made with it carries the tool too.";
+}
+
+void TAlbumForm::GetthisAlbumsMaketools1Click(TComponent& /*Sender*/) {
+    const std::optional<std::string> target = platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath());
+    if (!target) return;
+    // The tool is this album's viewer part: read from the open copy, or from
+    // the program's file when the album could not be opened.
+    if (Album.AlbumStream) {
+        SaveViewerPart(*Album.AlbumStream, *target);
+    } else {
+        const int fd = ::open(ExecutablePath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw EFOpenError(ExecutablePath);
+        ReadOnlyFile self(fd);
+        SaveViewerPart(self, *target);
+    }
+    platform_.Modal().InformationMessage(MakeToolSavedText(*target));
+}
 
 }  // namespace pagefold

@@ -208,4 +208,12 @@ void FakePlatform::RequestClose() {
     RunIdle();
 }
 
+std::optional<std::string> FakePlatform::AskSavePath(const std::string& title, const std::string& proposedPath) {
+    SavePathQuestions.emplace_back(title, proposedPath);
+    if (SavePathAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = SavePathAnswers.front();
+    SavePathAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace pagefold

@@ -21,7 +21,6 @@ namespace pagefold {
 class FakePlatform : public Platform,
                      private TimerService,
                      private ModalServices,
-                     private Shell,
                      private DesktopMetrics,
                      private ImageFileReader,
                      private SaveDialogSession {
@@ -32,7 +31,6 @@ public:
     // --- Platform ---------------------------------------------------------
     TimerService& Timers() override { return *this; }
     ModalServices& Modal() override { return *this; }
-    Shell& DesktopShell() override { return *this; }
     const DesktopMetrics& Desktop() const override { return *this; }
     ImageFileReader& Images() override { return *this; }
     std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
@@ -110,7 +108,12 @@ public:
     std::vector<MenuShown> Menus;
     std::vector<std::string> ErrorReports;
     std::vector<std::string> RefusalMessages;
-    std::vector<std::string> OpenedAddresses;
+    std::vector<std::string> InformationMessages;
+    // Every save-location question: (title, proposed path).
+    std::vector<std::pair<std::string, std::string>> SavePathQuestions;
+    // The answers to the next save-location questions (nothing: cancelled).
+    // Unscripted questions are cancelled.
+    std::deque<std::optional<std::string>> SavePathAnswers;
     std::vector<TRect> Invalidations;  // every area the window marked
     std::vector<TPoint> WindowMoves;   // every position change after showing
     int Paints = 0;                    // paints that reached the window
@@ -137,6 +140,8 @@ private:
     int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
     void ErrorReport(const std::string& text) override;
     void RefusalMessage(const std::string& text) override { RefusalMessages.push_back(text); }
+    void InformationMessage(const std::string& text) override { InformationMessages.push_back(text); }
+    std::optional<std::string> AskSavePath(const std::string& title, const std::string& proposedPath) override;
     std::optional<SaveDialogResult> SavePictureDialog(
         const SaveDialogRequest& request, PictureColumnModel& column,
         const std::function<void(const SaveDialogSession*)>& session) override;
@@ -145,8 +150,6 @@ private:
     int CurrentFilterIndex() const override { return openRequest_.FilterIndex; }
     // ImageFileReader: Windows bitmap files only.
     std::optional<TBitmap> ReadImageFile(const std::string& path) override;
-    // Shell
-    void Open(const std::string& address) override { OpenedAddresses.push_back(address); }
     // DesktopMetrics
     TRect VirtualDesktop() const override { return VirtualDesktopRect; }
     int DoubleClickTime() const override { return DoubleClickMs; }

@@ -1,8 +1,5 @@
-// pagefold-make: makes an album (the viewer with JPEG pictures appended) and
-// lists what an album holds.
-//
-//   pagefold-make -o OUTPUT [--viewer VIEWER] PICTURE.jpg ...
-//   pagefold-make --list ALBUM
+#include "tools/make_tool.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,23 +22,15 @@ constexpr const char* kUsage =
     "usage: pagefold-make -o OUTPUT [--viewer VIEWER] PICTURE.jpg ...\n"
     "       pagefold-make --list ALBUM\n"
     "\n"
-    "Makes the album OUTPUT: the viewer (by default the pagefold beside this\n"
-    "program) with the pictures appended in the order given. Running OUTPUT\n"
-    "shows them as a book. --list prints each picture of ALBUM: its index,\n"
-    "offset, length and size in pixels.\n";
+    "Makes the album OUTPUT: the viewer (by default this program itself,\n"
+    "which is the viewer too) with the pictures appended in the order given.\n"
+    "Running OUTPUT shows them as a book, and every album carries this tool.\n"
+    "--list prints each picture of ALBUM: its index, offset, length and size\n"
+    "in pixels.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "pagefold-make: %s\n", message.c_str());
     return 1;
-}
-
-std::string DefaultViewer() {
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "pagefold";
-    std::string path(self, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/pagefold";
 }
 
 int ListAlbum(const std::string& path) {
@@ -74,7 +63,23 @@ int ListAlbum(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace pagefold {
+
+bool IsMakeToolStart(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--make") == 0) return true;
+    if (argc < 1 || !argv[0]) return false;
+    const char* slash = std::strrchr(argv[0], '/');
+    const std::string name = slash ? slash + 1 : argv[0];
+    return name.rfind("pagefold-make", 0) == 0;
+}
+
+int RunMakeTool(int argc, char** argv) {
+    // "album --make ARGS" is "pagefold-make ARGS".
+    if (argc >= 2 && std::strcmp(argv[1], "--make") == 0) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     std::string output, viewer, list;
     std::vector<std::string> pictures;
     for (int i = 1; i < argc; ++i) {
@@ -115,7 +120,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 1;
     }
-    if (viewer.empty()) viewer = DefaultViewer();
+    // This program is the viewer: its own viewer part goes first.
+    if (viewer.empty()) viewer = "/proc/self/exe";
     try {
         MakeAlbum(output, viewer, pictures);
     } catch (const std::exception& error) {
@@ -123,3 +129,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace pagefold

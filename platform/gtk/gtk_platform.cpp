@@ -1,0 +1,146 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/gtk/album_window.h"
+#include "platform/gtk/gtk_modal.h"
+#include "platform/gtk/gtk_timers.h"
+#include "platform/gtk/image_reader.h"
+#include "platform/gtk/modal_loop.h"
+
+namespace pagefold {
+namespace {
+
+GdkMonitor* MainMonitor() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return nullptr;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    return monitor;
+}
+
+int Setting(const char* name, int fallback) {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return fallback;
+    gint value = fallback;
+    g_object_get(settings, name, &value, nullptr);
+    return value;
+}
+
+class GtkDesktopMetrics : public DesktopMetrics {
+public:
+    TRect VirtualDesktop() const override {
+        // The rectangle spanning every monitor.
+        GdkDisplay* display = gdk_display_get_default();
+        TRect desktop{};
+        for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
+            GdkRectangle r;
+            gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
+            const TRect monitor{r.x, r.y, r.x + r.width, r.y + r.height};
+            if (desktop.IsEmpty()) {
+                desktop = monitor;
+            } else {
+                desktop = TRect{std::min(desktop.Left, monitor.Left), std::min(desktop.Top, monitor.Top),
+                                std::max(desktop.Right, monitor.Right), std::max(desktop.Bottom, monitor.Bottom)};
+            }
+        }
+        return desktop;
+    }
+    int DoubleClickTime() const override { return Setting("gtk-double-click-time", 400); }
+    int DoubleClickDistance() const override { return Setting("gtk-double-click-distance", 5); }
+    // The window's own colour never shows (its background page covers it);
+    // GTK has no button-highlight colour to ask for, and white is what that
+    // colour is on almost every theme.
+    uint32_t ButtonHighlightColour() const override { return 0xFFFFFFFFu; }
+    ReferenceDevice ReferenceScreen() const override {
+        GdkMonitor* monitor = MainMonitor();
+        if (!monitor) return ReferenceDevice{270, 203, 1024, 768};
+        GdkRectangle pixels;
+        gdk_monitor_get_geometry(monitor, &pixels);
+        int width = gdk_monitor_get_width_mm(monitor), height = gdk_monitor_get_height_mm(monitor);
+        // A screen that does not tell its size is taken at 96 pixels an inch.
+        if (width < 1 || height < 1) {
+            width = static_cast<int>(pixels.width * 25.4 / 96 + 0.5);
+            height = static_cast<int>(pixels.height * 25.4 / 96 + 0.5);
+        }
+        return ReferenceDevice{width, height, pixels.width, pixels.height};
+    }
+};
+
+GMainLoop* gMainLoop = nullptr;
+// The window asked to close, perhaps before the loop ran.
+bool gCloseRequested = false;
+
+}  // namespace
+
+struct GtkPlatform::Impl {
+    std::string title;
+    GtkTimerService timers;
+    std::unique_ptr<GtkModalServices> modal;
+    GtkDesktopMetrics desktop;
+    PixbufImageReader images;
+    GMainLoop* loop = nullptr;
+};
+
+std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& title, std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        error = "there is no display to show the album on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    // The desktop's name for the program and its windows (X11's WM_CLASS).
+    g_set_prgname(title.c_str());
+    g_set_application_name(title.c_str());
+    // X11 (XWayland on a Wayland session) first: the album window places and
+    // moves itself, which Wayland forbids. Wayland where there is no X.
+    gdk_set_allowed_backends("x11,*");
+    // A busy X server may refuse a connection for a moment: a few tries.
+    bool connected = false;
+    for (int attempt = 0; attempt < 10 && !connected; ++attempt) {
+        connected = gtk_init_check(nullptr, nullptr);
+        if (!connected) ::usleep(200 * 1000);
+    }
+    if (!connected) {
+        error = std::string("cannot open the display ") + (display && *display ? display : wayland);
+        return nullptr;
+    }
+    return std::unique_ptr<GtkPlatform>(new GtkPlatform(title));
+}
+
+GtkPlatform::GtkPlatform(const std::string& title) : impl_(std::make_unique<Impl>()) {
+    impl_->title = title;
+    impl_->modal = std::make_unique<GtkModalServices>(title);
+    impl_->loop = g_main_loop_new(nullptr, FALSE);
+    gMainLoop = impl_->loop;
+    EndLoopsOnTerminationSignals();
+}
+
+GtkPlatform::~GtkPlatform() {
+    if (gMainLoop == impl_->loop) gMainLoop = nullptr;
+    g_main_loop_unref(impl_->loop);
+}
+
+TimerService& GtkPlatform::Timers() { return impl_->timers; }
+ModalServices& GtkPlatform::Modal() { return *impl_->modal; }
+const DesktopMetrics& GtkPlatform::Desktop() const { return impl_->desktop; }
+ImageFileReader& GtkPlatform::Images() { return impl_->images; }
+
+std::unique_ptr<WindowSurface> GtkPlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
+                                                                int clientHeight) {
+    auto window = std::make_unique<AlbumWindow>(client, clientWidth, clientHeight, impl_->title);
+    window->OnClose = [] {
+        gCloseRequested = true;
+        if (gMainLoop) g_main_loop_quit(gMainLoop);
+    };
+    return window;
+}
+
+void GtkPlatform::RunLoop() {
+    if (!gCloseRequested) pagefold::RunLoop(impl_->loop);
+}
+
+}  // namespace pagefold

@@ -1,0 +1,210 @@
+// The album window on a real X server: placement, paint from the composed
+// frame, raw input in client pixels (real input through XTest), keys, and a
+// press that another grab takes away.
+#include <gtest/gtest.h>
+
+#include <gdk/gdkkeysyms.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pictures/pixel_surface.h"
+#include "platform/gtk/album_window.h"
+#include "platform/gtk/message_boxes.h"
+#include "platform/input.h"
+#include "tests/gtk/gtk_test_support.h"
+
+namespace pagefold {
+namespace {
+
+using test::Button;
+using test::PointerTo;
+using test::Pump;
+using test::PumpUntil;
+
+void Fill(PixelSurface& surface, const TRect& area, uint32_t colour) {
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x) surface.Data()[y * surface.Width() + x] = colour;
+}
+
+class RecordingClient : public WindowClient {
+public:
+    RecordingClient() : Frame(200, 100, 0xFF2040C0u) {}
+    void MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t) override {
+        Events.push_back("press " + Name(button) + At(client) + Flags(shift));
+    }
+    void MouseReleased(TMouseButton button, TPoint client, TShiftState shift) override {
+        Events.push_back("release " + Name(button) + At(client) + Flags(shift));
+    }
+    void MouseMoved(TPoint client, TShiftState) override { LastMove = client; ++Moves; }
+    void CaptureLost() override { Events.push_back("capture lost"); }
+    void KeyPressed(uint16_t key, TShiftState shift) override { Keys.push_back({key, shift}); }
+    void ContextMenuRequested() override { Events.push_back("context menu"); }
+    void CloseRequested() override { Events.push_back("close"); }
+    void Moved(TPoint) override {}
+    const PixelSurface* PaintFrame(const TRect& area) override {
+        PaintAreas.push_back(area);
+        return Abandon ? nullptr : &Frame;
+    }
+
+    static std::string Name(TMouseButton b) {
+        return b == TMouseButton::mbLeft ? "left" : b == TMouseButton::mbRight ? "right" : "middle";
+    }
+    static std::string At(TPoint p) { return " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")"; }
+    static std::string Flags(TShiftState s) {
+        std::string f;
+        if (s & ssLeft) f += " L";
+        if (s & ssRight) f += " R";
+        if (s & ssShift) f += " Shift";
+        return f;
+    }
+
+    PixelSurface Frame;
+    bool Abandon = false;
+    std::vector<std::string> Events;
+    std::vector<std::pair<uint16_t, TShiftState>> Keys;
+    std::vector<TRect> PaintAreas;
+    TPoint LastMove{};
+    int Moves = 0;
+};
+
+class AlbumWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<AlbumWindow>(client_, 200, 100, "Holiday");
+        window_->Show(kAt);
+        ASSERT_TRUE(PumpUntil([&] { return test::ScreenPixel(kAt.X + 100, kAt.Y + 50) == 0x2040C0; }))
+            << "the window shows its composed frame";
+        client_.PaintAreas.clear();
+    }
+    void TearDown() override {
+        Button(1, false);
+        window_.reset();
+        Pump(50);
+    }
+    static constexpr TPoint kAt{300, 200};
+    RecordingClient client_;
+    std::unique_ptr<AlbumWindow> window_;
+};
+
+TEST_F(AlbumWindowTest, IsUndecoratedFixedAndPlacedWhereAsked) {
+    GtkWindow* gtk = GTK_WINDOW(window_->Widget());
+    EXPECT_FALSE(gtk_window_get_decorated(gtk));
+    EXPECT_FALSE(gtk_window_get_resizable(gtk));
+    EXPECT_STREQ(gtk_window_get_title(gtk), "Holiday");
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window_->Widget()), &x, &y);
+    EXPECT_EQ((TPoint{x, y}), kAt);
+    EXPECT_EQ(gtk_widget_get_allocated_width(window_->Widget()), 200);
+    EXPECT_EQ(gtk_widget_get_allocated_height(window_->Widget()), 100);
+    window_->MoveTo(TPoint{320, 210});
+    ASSERT_TRUE(PumpUntil([&] {
+        gdk_window_get_origin(gtk_widget_get_window(window_->Widget()), &x, &y);
+        return x == 320 && y == 210;
+    }));
+}
+
+TEST_F(AlbumWindowTest, PaintsOnlyTheMarkedAreaFromTheComposedFrame) {
+    Fill(client_.Frame, TRect{10, 10, 30, 20}, 0xFFFF0000u);
+    Fill(client_.Frame, TRect{100, 10, 120, 20}, 0xFF00FF00u);  // changed, but not marked
+    window_->Invalidate(TRect{10, 10, 30, 20});
+    window_->PaintNow();
+    ASSERT_EQ(client_.PaintAreas.size(), 1u);
+    EXPECT_EQ(client_.PaintAreas[0], (TRect{10, 10, 30, 20}));
+    Pump(50);
+    EXPECT_EQ(test::ScreenPixel(kAt.X + 15, kAt.Y + 15), 0xFF0000u);
+    EXPECT_EQ(test::ScreenPixel(kAt.X + 110, kAt.Y + 15), 0x2040C0u) << "an unmarked area is not painted";
+    EXPECT_EQ(client_.PaintAreas.size(), 1u) << "PaintNow took the pending area: no second paint";
+
+    // The marked area paints from the loop too; an abandoned paint leaves
+    // the screen as it was.
+    client_.Abandon = true;
+    window_->Invalidate(TRect{100, 10, 120, 20});
+    ASSERT_TRUE(PumpUntil([&] { return client_.PaintAreas.size() == 2; }));
+    Pump(50);
+    EXPECT_EQ(test::ScreenPixel(kAt.X + 110, kAt.Y + 15), 0x2040C0u);
+    client_.Abandon = false;
+    window_->Invalidate(TRect{100, 10, 120, 20});
+    ASSERT_TRUE(PumpUntil([&] { return test::ScreenPixel(kAt.X + 110, kAt.Y + 15) == 0x00FF00u; }));
+}
+
+TEST_F(AlbumWindowTest, MouseInputArrivesInClientPixelsOnceAPress) {
+    PointerTo(kAt.X + 20, kAt.Y + 30);
+    EXPECT_EQ(client_.LastMove, (TPoint{20, 30}));
+    // A quick double click: two presses, not GDK's extra double-click event.
+    for (int i = 0; i < 2; ++i) {
+        Button(1, true);
+        Button(1, false);
+    }
+    Button(3, true);
+    Button(3, false);
+    EXPECT_EQ(client_.Events, (std::vector<std::string>{"press left (20,30) L", "release left (20,30)",
+                                                        "press left (20,30) L", "release left (20,30)",
+                                                        "press right (20,30) R", "release right (20,30)"}));
+}
+
+TEST_F(AlbumWindowTest, LeftPressFollowsThePointerOutsideOtherButtonsDoNot) {
+    PointerTo(kAt.X + 20, kAt.Y + 30);
+    Button(1, true);
+    PointerTo(kAt.X + 250, kAt.Y + 150);  // outside the window
+    EXPECT_EQ(client_.LastMove, (TPoint{250, 150}));
+    Button(1, false);
+    // A right press released over another place than the window: no release.
+    PointerTo(kAt.X + 20, kAt.Y + 30);
+    Button(3, true);
+    const int moves = client_.Moves;
+    PointerTo(kAt.X + 260, kAt.Y + 160);
+    EXPECT_EQ(client_.Moves, moves) << "no move outside without the left button";
+    Button(3, false);
+    EXPECT_EQ(client_.Events, (std::vector<std::string>{"press left (20,30) L", "release left (250,150)",
+                                                        "press right (20,30) R"}));
+}
+
+TEST_F(AlbumWindowTest, AGrabThatTakesThePointerEndsTheLeftPressAsCaptureLost) {
+    PointerTo(kAt.X + 20, kAt.Y + 30);
+    Button(1, true);
+    // A menu of the program takes the pointer, as a box or another
+    // program's grab would.
+    GtkWidget* menu = BuildPopupMenu({MenuEntry{"&Close"}});
+    GdkRectangle at{0, 0, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(window_->Widget()), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !client_.Events.empty() && client_.Events.back() == "capture lost"; }));
+    gtk_menu_popdown(GTK_MENU(menu));
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+    Button(1, false);
+    Pump(50);
+    EXPECT_EQ(client_.Events, (std::vector<std::string>{"press left (20,30) L", "capture lost"}))
+        << "the release of a lost press does not reach the window";
+}
+
+TEST_F(AlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) {
+    gtk_window_present(GTK_WINDOW(window_->Widget()));
+    PointerTo(kAt.X + 20, kAt.Y + 30);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window_->Widget())); }));
+    test::Tap(GDK_KEY_Tab);
+    test::Key(GDK_KEY_Shift_L, true);
+    test::Tap(GDK_KEY_Tab);
+    test::Tap(GDK_KEY_F10);
+    test::Key(GDK_KEY_Shift_L, false);
+    test::Tap(GDK_KEY_Right);
+    using K = std::pair<uint16_t, TShiftState>;
+    EXPECT_EQ(client_.Keys, (std::vector<K>{{vk::Tab, 0}, {vk::Shift, 0}, {vk::Tab, ssShift}, {vk::F10, ssShift},
+                                            {vk::Right, 0}}))
+        << "Tab and Shift+Tab reach the window, which applies the focus rule itself";
+    EXPECT_EQ(client_.Events, std::vector<std::string>{"context menu"}) << "Shift+F10";
+}
+
+TEST_F(AlbumWindowTest, TheDesktopsCloseRequestGoesToTheWindow) {
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_->Widget())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    EXPECT_EQ(client_.Events, std::vector<std::string>{"close"});
+    EXPECT_TRUE(gtk_widget_get_visible(window_->Widget())) << "the window closes itself, through Close()";
+}
+
+}  // namespace
+}  // namespace pagefold

@@ -1,0 +1,143 @@
+// The save-picture dialog on GTK: its types, the name and folder it opens
+// with, the picture column in each state, the preview window's size; and the
+// plain save dialog that asks where the make tool goes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/picture_column.h"
+#include "export/save_picture_dialog.h"
+#include "pictures/bitmap.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/graphic.h"
+#include "platform/gtk/image_reader.h"
+#include "platform/gtk/save_dialogs.h"
+#include "tests/gtk/gtk_test_support.h"
+#include "tests/support/fixtures.h"
+#include "window/album_form_description.h"
+
+namespace pagefold {
+namespace {
+
+using test::PumpUntil;
+
+std::string Text(GtkWidget* label) { return gtk_label_get_text(GTK_LABEL(label)); }
+
+std::string Take(gchar* text) {
+    std::string s = text ? text : "";
+    g_free(text);
+    return s;
+}
+
+class SaveDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TBitmap bitmap;
+        bitmap.SetSize(30, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) {
+                uint8_t* p = bitmap.MutableRow(y) + x * 3;
+                p[0] = 0, p[1] = 0, p[2] = 255;  // red, in blue-green-red order
+            }
+        test::WriteFile(folder_ / "red.bmp", EncodeBitmapFile(bitmap));
+        test::WriteFile(folder_ / "broken.bmp", {'B', 'M', 1, 2, 3});
+        JpegEncoding progressive;
+        progressive.Progressive = true;
+        test::WriteFile(folder_ / "damaged.jpg",
+                        test::WithBrokenSecondScan(test::FlatJpeg(64, 48, test::kGreen, progressive)));
+        request_.Filters = ParseFilter(kSavePictureDialog.Filter);
+        request_.FilterIndex = 2;
+        request_.FileName = folder_ / "photo";
+    }
+
+    test::ScratchFolder folder_;
+    PixbufImageReader images_;
+    PictureColumn column_{images_};
+    SaveDialogRequest request_;
+};
+
+TEST_F(SaveDialogTest, OpensInTheFolderWithTheNameTypedAndTheTypeChosen) {
+    const auto dialog = BuildSavePictureDialog(request_, column_);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->Dialog);
+    EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SAVE);
+    EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(chooser));
+    std::vector<std::string> names;
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    for (GSList* l = filters; l; l = l->next) names.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+    g_slist_free(filters);
+    EXPECT_EQ(names, (std::vector<std::string>{"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)", "Metafiles (*.wmf)"}));
+    EXPECT_EQ(dialog->FilterIndex(), 2);
+    gtk_file_chooser_set_filter(chooser, dialog->Filters[2]);
+    EXPECT_EQ(dialog->FilterIndex(), 3);
+    EXPECT_EQ(Take(gtk_file_chooser_get_current_folder(chooser)), folder_.Path());
+    EXPECT_EQ(Take(gtk_file_chooser_get_current_name(chooser)), "photo");
+    EXPECT_EQ(gtk_file_chooser_get_preview_widget(chooser), dialog->Column->Root);
+}
+
+TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
+    const auto dialog = BuildSavePictureDialog(request_, column_);
+    PictureColumnWidget& column = *dialog->Column;
+    gtk_widget_show(dialog->Dialog);
+    EXPECT_EQ(Text(column.PaintPanelCaption), "(None)");
+    EXPECT_FALSE(gtk_widget_get_sensitive(column.PreviewButton));
+
+    column_.Select(folder_ / "red.bmp");
+    column.Refresh();
+    EXPECT_TRUE(gtk_widget_get_sensitive(column.PreviewButton));
+    EXPECT_NE(Text(column.PictureLabel).find("30"), std::string::npos) << Text(column.PictureLabel);
+    // The picture is drawn in the panel, read by gdk-pixbuf.
+    ASSERT_TRUE(PumpUntil([&] {
+        GtkAllocation box;
+        gtk_widget_get_allocation(column.PaintBox, &box);
+        int x = 0, y = 0;
+        GdkWindow* window = gtk_widget_get_window(column.PaintBox);
+        if (!window || box.width < 10) return false;
+        gdk_window_get_origin(window, &x, &y);
+        return test::ScreenPixel(x + box.x + box.width / 2, y + box.y + box.height / 2) == 0xFF0000u;
+    })) << "the red picture in the column";
+
+    column_.Select(folder_ / "broken.bmp");
+    column.Refresh();
+    EXPECT_EQ(Text(column.PaintPanelCaption), "(None)") << "a file gdk-pixbuf cannot read shows nothing";
+    EXPECT_FALSE(gtk_widget_get_sensitive(column.PreviewButton));
+
+    column_.Select(folder_ / "damaged.jpg");
+    column.Refresh();
+    ASSERT_TRUE(PumpUntil([&] { return Text(column.PaintPanelCaption) == "Invalid image"; }))
+        << "a picture whose drawing fails says so";
+    gtk_widget_hide(dialog->Dialog);
+}
+
+TEST_F(SaveDialogTest, ThePreviewWindowShowsThePictureAtItsOwnSizeWithinTheMonitor) {
+    column_.Select(folder_ / "red.bmp");
+    GtkWidget* preview = BuildPreviewForm(column_.Picture(), nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(preview)), "Preview");
+    int width = 0, height = 0;
+    gtk_window_get_default_size(GTK_WINDOW(preview), &width, &height);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    gtk_widget_destroy(preview);
+
+    TBitmap huge;
+    huge.SetSize(4000, 100);
+    preview = BuildPreviewForm(&huge, nullptr);
+    gtk_window_get_default_size(GTK_WINDOW(preview), &width, &height);
+    EXPECT_EQ(width, 1024 * 3 / 4) << "capped at three quarters of the monitor";
+    EXPECT_EQ(height, 110);
+    gtk_widget_destroy(preview);
+}
+
+TEST_F(SaveDialogTest, TheMakeToolsDialogProposesItsNameAndAsksBeforeReplacing) {
+    GtkWidget* dialog = BuildSaveLocationDialog("Save the Album's Make Tool", folder_ / "pagefold-make");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Save the Album's Make Tool");
+    EXPECT_EQ(Take(gtk_file_chooser_get_current_folder(chooser)), folder_.Path());
+    EXPECT_EQ(Take(gtk_file_chooser_get_current_name(chooser)), "pagefold-make");
+    EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(chooser));
+    gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
+}
+
+}  // namespace
+}  // namespace pagefold
