@@ -97,7 +97,7 @@ GtkWidget* BuildPopupMenu(const std::vector<MenuEntry>& items) {
     return menu;
 }
 
-int RunDialog(GtkWidget* dialog) {
+int RunDialog(GtkWidget* dialog, void (*shown)(GtkWidget* dialog)) {
     struct State {
         GMainLoop* loop;
         int response = GTK_RESPONSE_NONE;
@@ -113,6 +113,7 @@ int RunDialog(GtkWidget* dialog) {
         if (OnModalShown) OnModalShown(dialog);
         gtk_widget_show(dialog);
         gtk_window_present(GTK_WINDOW(dialog));
+        if (shown) shown(dialog);
         RunLoop(state.loop);
         gtk_widget_hide(dialog);
     }

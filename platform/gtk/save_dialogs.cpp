@@ -35,6 +35,26 @@ void Propose(GtkFileChooser* chooser, const std::string& path) {
     gtk_file_chooser_set_current_name(chooser, slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
 }
 
+}  // namespace
+
+void FitOnMonitor(GtkWidget* dialog) {
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) return;
+    GdkRectangle screen;
+    gdk_monitor_get_workarea(monitor, &screen);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+    width = std::min(width, screen.width * 9 / 10);
+    height = std::min(height, screen.height * 9 / 10);
+    gtk_window_resize(GTK_WINDOW(dialog), width, height);
+    gtk_window_move(GTK_WINDOW(dialog), screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 3);
+}
+
+namespace {
+
 GtkWidget* SaveChooser(const char* title) {
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title, Owner(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
@@ -234,6 +254,13 @@ GtkWidget* BuildPreviewForm(TGraphic* picture, GtkWindow* owner) {
                      picture);
     gtk_container_add(GTK_CONTAINER(panel), image);
     gtk_container_add(GTK_CONTAINER(window), panel);
+    // Esc closes it, as it closes every other window of a dialog.
+    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* event, gpointer) -> gboolean {
+                         if (event->keyval != GDK_KEY_Escape) return FALSE;
+                         gtk_widget_destroy(w);
+                         return TRUE;
+                     }),
+                     nullptr);
 
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = owner && gtk_widget_get_window(GTK_WIDGET(owner))
@@ -276,6 +303,7 @@ int SavePictureDialog::FilterIndex() const {
 }
 
 SavePictureDialog::~SavePictureDialog() {
+    Column.reset();  // its widgets first, while the dialog holds them
     if (Dialog) {
         gtk_widget_destroy(Dialog);
         g_object_unref(Dialog);
@@ -336,7 +364,7 @@ std::optional<SaveDialogResult> RunSavePictureDialog(const SaveDialogRequest& re
     const std::unique_ptr<SavePictureDialog> dialog = BuildSavePictureDialog(request, column);
     OpenDialog open(*dialog);
     session(&open);
-    const int answer = RunDialog(dialog->Dialog);
+    const int answer = RunDialog(dialog->Dialog, FitOnMonitor);
     session(nullptr);
     if (answer != GTK_RESPONSE_ACCEPT) return std::nullopt;
     SaveDialogResult result;
@@ -354,7 +382,7 @@ GtkWidget* BuildSaveLocationDialog(const std::string& title, const std::string& 
 
 std::optional<std::string> RunSaveLocationDialog(const std::string& title, const std::string& proposedPath) {
     GtkWidget* dialog = BuildSaveLocationDialog(title, proposedPath);
-    const int answer = RunDialog(dialog);
+    const int answer = RunDialog(dialog, FitOnMonitor);
     std::optional<std::string> path;
     if (answer == GTK_RESPONSE_ACCEPT) {
         std::string chosen = Take(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));

@@ -70,6 +70,11 @@ std::unique_ptr<SavePictureDialog> BuildSavePictureDialog(const SaveDialogReques
 std::optional<SaveDialogResult> RunSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column,
                                                      const std::function<void(const SaveDialogSession*)>& session);
 
+// GTK sizes its file chooser from the font alone, which can make it larger
+// than a small screen: keeps a shown dialog within nine tenths of its
+// monitor, centred, a third of the free height above it.
+void FitOnMonitor(GtkWidget* dialog);
+
 // Asks where to save a file, proposing `proposedPath`; asks before replacing
 // a file. The confirmed path, or nothing for a cancel.
 GtkWidget* BuildSaveLocationDialog(const std::string& title, const std::string& proposedPath);

@@ -70,7 +70,8 @@ TEST_F(SaveDialogTest, OpensInTheFolderWithTheNameTypedAndTheTypeChosen) {
     EXPECT_EQ(dialog->FilterIndex(), 2);
     gtk_file_chooser_set_filter(chooser, dialog->Filters[2]);
     EXPECT_EQ(dialog->FilterIndex(), 3);
-    EXPECT_EQ(Take(gtk_file_chooser_get_current_folder(chooser)), folder_.Path());
+    // The chooser reads its folder on the loop.
+    EXPECT_TRUE(PumpUntil([&] { return Take(gtk_file_chooser_get_current_folder(chooser)) == folder_.Path(); }));
     EXPECT_EQ(Take(gtk_file_chooser_get_current_name(chooser)), "photo");
     EXPECT_EQ(gtk_file_chooser_get_preview_widget(chooser), dialog->Column->Root);
 }
@@ -79,6 +80,7 @@ TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
     const auto dialog = BuildSavePictureDialog(request_, column_);
     PictureColumnWidget& column = *dialog->Column;
     gtk_widget_show(dialog->Dialog);
+    FitOnMonitor(dialog->Dialog);
     EXPECT_EQ(Text(column.PaintPanelCaption), "(None)");
     EXPECT_FALSE(gtk_widget_get_sensitive(column.PreviewButton));
 
@@ -88,13 +90,13 @@ TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
     EXPECT_NE(Text(column.PictureLabel).find("30"), std::string::npos) << Text(column.PictureLabel);
     // The picture is drawn in the panel, read by gdk-pixbuf.
     ASSERT_TRUE(PumpUntil([&] {
-        GtkAllocation box;
-        gtk_widget_get_allocation(column.PaintBox, &box);
+        GdkWindow* window = gtk_widget_get_window(column.PaintBox);  // the drawing area's own
+        const int width = gtk_widget_get_allocated_width(column.PaintBox);
+        const int height = gtk_widget_get_allocated_height(column.PaintBox);
+        if (!window || width < 10) return false;
         int x = 0, y = 0;
-        GdkWindow* window = gtk_widget_get_window(column.PaintBox);
-        if (!window || box.width < 10) return false;
         gdk_window_get_origin(window, &x, &y);
-        return test::ScreenPixel(x + box.x + box.width / 2, y + box.y + box.height / 2) == 0xFF0000u;
+        return test::ScreenPixel(x + width / 2, y + height / 2) == 0xFF0000u;
     })) << "the red picture in the column";
 
     column_.Select(folder_ / "broken.bmp");
@@ -132,7 +134,7 @@ TEST_F(SaveDialogTest, TheMakeToolsDialogProposesItsNameAndAsksBeforeReplacing) 
     GtkWidget* dialog = BuildSaveLocationDialog("Save the Album's Make Tool", folder_ / "pagefold-make");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Save the Album's Make Tool");
-    EXPECT_EQ(Take(gtk_file_chooser_get_current_folder(chooser)), folder_.Path());
+    EXPECT_TRUE(PumpUntil([&] { return Take(gtk_file_chooser_get_current_folder(chooser)) == folder_.Path(); }));
     EXPECT_EQ(Take(gtk_file_chooser_get_current_name(chooser)), "pagefold-make");
     EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(chooser));
     gtk_widget_destroy(dialog);
