@@ -71,9 +71,12 @@ class Album:
             names.append(name)
         self.title = title
         self.path = os.path.join(self.home, title + ".album")
-        subprocess.run([MAKER, "-o", self.path, "--viewer", VIEWER] + names, check=True)
+        subprocess.run([MAKER, "-o", self.path] + names, check=True)
+        # GTK keeps the file chooser's settings in memory here: a test
+        # machine has no session bus for dconf.
         self.env = dict(os.environ, DISPLAY=x.display, TMPDIR=os.path.join(self.home, "tmp"),
-                        XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+                        XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"), HOME=self.home,
+                        GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.processes = []
         self.launches = 0
@@ -88,21 +91,9 @@ class Album:
         return self.start_many(1)[0]
 
     def start_many(self, count):
-        """Starts `count` albums at once. X servers refuse a connection now
-        and then while another client walks the window tree (xdotool does);
-        a start that died of that alone is made again, so that the tests see
-        the program, not the test harness."""
-        started = [self._launch() for _ in range(count)]
-        for attempt in range(3):
-            time.sleep(0.5)  # no X client of ours while the programs connect
-            retry = [i for i, (n, p) in enumerate(started)
-                     if p.poll() is not None and "could not connect to display" in self.errors(n)]
-            if not retry:
-                break
-            for i in retry:
-                self.processes.remove(started[i][1])
-                started[i] = self._launch()
-        return [p for _, p in started]
+        """Starts `count` albums at once. A start that cannot reach the
+        display is not started again: the test sees it fail."""
+        return [self._launch()[1] for _ in range(count)]
 
     def _launch(self):
         n = self.launches

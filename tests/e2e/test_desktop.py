@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop import Album, XServer, close_to, split_picture  # noqa: E402
+from desktop import VIEWER, Album, XServer, close_to, split_picture  # noqa: E402
 
 LEFT = [(230, 30, 30), (30, 200, 30), (30, 30, 230), (230, 230, 30)]
 RIGHT = [(245, 245, 245), (180, 240, 120), (128, 128, 128), (120, 70, 20)]
@@ -224,6 +224,66 @@ class DesktopTest(XTest):
         self.assertEqual(len(re.findall(r"JPEG error", errors)), 1, "reported once")
 
 
+    def test_a_signal_while_the_start_up_report_is_open_ends_the_album(self):
+        self.album = Album(self.x, coloured_pictures(1), "Holiday")
+        with open(self.album.path, "ab") as f:
+            f.write(b"\xff\xff\xff\x7f")  # a count no file can hold: the album does not open
+        process = self.album.start()
+        self.album.wait_for(lambda: [w for w in self.album.windows() if w[3:] != (677, 535)], 10, "the error report")
+        self.assertTrue(os.path.exists(self.album.copy_path))
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0)
+        self.assertEqual([w for w in self.album.windows() if w[3:] == (677, 535)], [],
+                         "the album window never appears")
+        self.assertFalse(os.path.exists(self.album.copy_path))
+        self.assertIn("Holiday: Stream read error.", self.album.errors())
+
+    def test_without_a_display_the_album_says_so_and_fails(self):
+        self.album = Album(self.x, coloured_pictures(1), "Holiday")
+        for display, message in ((None, "there is no display"), (":97", "cannot open the display :97")):
+            env = dict(self.album.env)
+            env.pop("DISPLAY")
+            if display:
+                env["DISPLAY"] = display
+            run = subprocess.run([self.album.path], env=env, capture_output=True, text=True, timeout=30)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertEqual(len(run.stderr.strip().splitlines()), 1, run.stderr)
+            self.assertIn(message, run.stderr)
+
+    def test_the_make_tool_from_the_menu_makes_an_album_that_opens(self):
+        process = self.open()
+        self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
+        time.sleep(0.4)
+        self.album.key("Up", "Return")  # the last item: Get this Album's Make Tool
+        self.album.wait_for(lambda: self.album.windows("Save the Album's Make Tool"), 10, "the make tool's dialog")
+        time.sleep(0.5)
+        self.album.key("Return")  # the name proposed: pagefold-make in the home folder
+        tool = os.path.join(self.album.home, "pagefold-make")
+        self.album.wait_for(lambda: os.path.exists(tool), 10, "the saved tool")
+        box = self.album.wait_for(lambda: [w for w in self.album.windows() if w[3:] != (677, 535)], 10,
+                                  "the box that says where the tool is")[0]
+        self.album.xdotool("mousemove", box[1] + box[3] // 2, box[2] + box[4] // 2)
+        self.album.key("Return")
+        self.assertTrue(os.access(tool, os.X_OK))
+        with open(VIEWER, "rb") as f:
+            viewer = f.read()
+        with open(tool, "rb") as f:
+            self.assertEqual(f.read(), viewer, "the tool is the album's viewer part")
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0)
+
+        # The saved tool makes an album of its own, which shows itself.
+        picture = os.path.join(self.album.home, "picture2.jpg")
+        made = os.path.join(self.album.home, "Made")
+        subprocess.run([tool, "-o", made, picture], check=True, env=self.album.env)
+        self.album.path, self.album.title = made, "Made"
+        self.album.start()
+        self.album.album_window()
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        # Its one picture (the album's third) on the first right-hand page.
+        self.album.wait_for(lambda: page(self.album.screenshot(), True, True) == 2, 5, "the picture on the first page")
+
+
 class ExportTest(XTest):
     """"&Save All As..." through the real menu and dialog; the files it writes
     are opened by readers nobody here wrote."""
@@ -242,21 +302,26 @@ class ExportTest(XTest):
 
     def save_all_as(self, name, type_keys=()):
         """Opens "&Save All As..." from the menu, types `name` (replacing the
-        name shown), picks a type with `type_keys` in the type box, confirms."""
+        name shown), picks a type with `type_keys` in the type box, and
+        presses Save."""
         self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
         time.sleep(0.4)
         self.album.key("s")
-        box = self.album.wait_for(lambda: [w for w in self.album.windows("") if w[3] > 300 and w[4] > 200], 10,
-                                  "the save dialog")
+        box = self.album.wait_for(lambda: [w for w in self.album.windows("Save As") if w[3] > 300 and w[4] > 200],
+                                  10, "the save dialog")[0]
         time.sleep(0.5)
-        self.album.xdotool("mousemove", WINDOW[0] + 338, WINDOW[1] + 200)
+        _, x, y, width, height = box
         self.album.key("ctrl+a")
         self.album.xdotool("type", name)
+        time.sleep(0.3)
         if type_keys:
-            self.album.key("Tab")
+            # The type box sits above the buttons at the dialog's right.
+            self.album.click(x + width - 100, y + height - 70)
+            time.sleep(0.4)
             self.album.key(*type_keys)
-            self.album.key("Return", "shift+Tab")
-        self.album.key("Return")
+            self.album.key("Return")
+            time.sleep(0.3)
+        self.album.click(x + width - 50, y + height - 24)  # Save
         return box
 
     def wait_for_files(self, names):
