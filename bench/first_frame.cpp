@@ -1,6 +1,8 @@
 // Times a program from its start to its first frame on screen: starts the
 // command, then watches one screen pixel (1 ms apart) until it changes, and
-// prints the milliseconds taken. The program is then ended with SIGTERM.
+// prints the milliseconds taken. Its peak memory (resident set) at that
+// moment goes to stderr as "peak-rss-kb N". The program is then ended with
+// SIGTERM.
 //
 //   bench-first-frame X Y COMMAND [ARG...]
 #include <X11/Xlib.h>
@@ -8,6 +10,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -22,6 +26,15 @@ unsigned long PixelAt(Display* display, Window root, int x, int y) {
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return pixel;
+}
+
+// The peak resident set of process `pid` so far, in kB (-1: unknown).
+long PeakRss(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
 }
 
 }  // namespace
@@ -50,6 +63,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 30000; ++i) {
         if (PixelAt(display, root, x, y) != before) {
             elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(stderr, "peak-rss-kb %ld\n", PeakRss(child));
             break;
         }
         int status;

@@ -5,12 +5,14 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pictures/pixel_surface.h"
 #include "platform/gtk/album_window.h"
+#include "platform/gtk/gtk_modal.h"
 #include "platform/gtk/message_boxes.h"
 #include "platform/input.h"
 #include "tests/gtk/gtk_test_support.h"
@@ -45,6 +47,7 @@ public:
     void Moved(TPoint) override {}
     const PixelSurface* PaintFrame(const TRect& area) override {
         PaintAreas.push_back(area);
+        if (DuringPaint) DuringPaint();
         return Abandon ? nullptr : &Frame;
     }
 
@@ -62,6 +65,7 @@ public:
 
     PixelSurface Frame;
     bool Abandon = false;
+    std::function<void()> DuringPaint;
     std::vector<std::string> Events;
     std::vector<std::pair<uint16_t, TShiftState>> Keys;
     std::vector<TRect> PaintAreas;
@@ -195,6 +199,42 @@ TEST_F(AlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) {
                                             {vk::Right, 0}}))
         << "Tab and Shift+Tab reach the window, which applies the focus rule itself";
     EXPECT_EQ(client_.Events, std::vector<std::string>{"context menu"}) << "Shift+F10";
+}
+
+TEST_F(AlbumWindowTest, AnErrorFoundWhilePaintingIsReportedRightAfterThePaintOnce) {
+    GtkModalServices modal("Holiday");
+    static bool painting, openedWhilePainting;
+    static int opened;
+    painting = openedWhilePainting = false;
+    opened = 0;
+    client_.Abandon = true;
+    // The window reports a picture's failure at the first paint that needs
+    // it, and only then.
+    bool reported = false;
+    client_.DuringPaint = [&] {
+        if (reported) return;
+        reported = true;
+        painting = true;
+        modal.ErrorReport("JPEG error #42.");
+        painting = false;
+    };
+    OnModalShown = [](GtkWidget* box) {
+        ++opened;
+        openedWhilePainting = openedWhilePainting || painting;
+        g_idle_add(+[](gpointer b) -> gboolean {
+            gtk_dialog_response(GTK_DIALOG(b), GTK_RESPONSE_OK);
+            return G_SOURCE_REMOVE;
+        }, box);
+    };
+    window_->Invalidate(TRect{0, 0, 50, 50});
+    window_->PaintNow();
+    EXPECT_EQ(opened, 0) << "no box inside the paint";
+    EXPECT_TRUE(PumpUntil([] { return opened == 1; }));
+    client_.DuringPaint = nullptr;
+    Pump(100);
+    OnModalShown = nullptr;
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(openedWhilePainting);
 }
 
 TEST_F(AlbumWindowTest, TheDesktopsCloseRequestGoesToTheWindow) {
