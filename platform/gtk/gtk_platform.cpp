@@ -98,6 +98,11 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& title, std::st
     // X11 (XWayland on a Wayland session) first: the album window places and
     // moves itself, which Wayland forbids. Wayland where there is no X.
     gdk_set_allowed_backends("x11,*");
+    // The album draws with cairo alone. Without this GDK probes OpenGL for
+    // its visuals at start, which on Mesa loads the GL driver and LLVM: about
+    // 55 MB more memory and tens of milliseconds before the first frame, for
+    // nothing. A user's own setting stands.
+    g_setenv("GDK_GL", "disable", FALSE);
     // A busy X server may refuse a connection for a moment: a few tries.
     bool connected = false;
     for (int attempt = 0; attempt < 10 && !connected; ++attempt) {

@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         ::setenv("DISPLAY", display.c_str(), 1);
     }
     ::unsetenv("WAYLAND_DISPLAY");
+    // A test machine has no session bus: GTK keeps the file chooser's
+    // settings in memory and looks for no accessibility bus.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
