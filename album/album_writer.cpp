@@ -121,7 +121,7 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
     for (int32_t offset : offsets) PutLittleEndian32(trailer, offset);
     PutLittleEndian32(trailer, static_cast<int32_t>(offsets.size()));
     album.Write(trailer.data(), trailer.size());
-    album.Commit(0755);
+    album.Commit(0777 & ~CurrentUmask());
 }
 
 }  // namespace pagefold

@@ -32,9 +32,7 @@ void SaveViewerPart(ReadOnlyFile& album, const std::string& target) {
     PendingFile file(target);
     file.CopyFrom(album, length, "the album");
     // Executable by whoever may read it, as the user's umask allows.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    file.Commit(0777 & ~mask);
+    file.Commit(0777 & ~CurrentUmask());
 }
 
 }  // namespace pagefold

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "base/pending_file.h"
 
 namespace pagefold {
 
@@ -57,23 +58,32 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes) {
     return bytes;
 }
 
-CreatedFile::CreatedFile(const std::string& fileName) {
-    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw EFCreateError(fileName);
+CreatedFile::CreatedFile(const std::string& fileName) : fileName_(fileName) {
+    try {
+        file_ = std::make_unique<PendingFile>(fileName);
+    } catch (const PendingCreateError&) {
+        throw EFCreateError(fileName);
+    }
 }
 
-CreatedFile::~CreatedFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
+CreatedFile::~CreatedFile() = default;
 
 void CreatedFile::WriteAll(const void* buffer, size_t count) {
-    const auto* in = static_cast<const char*>(buffer);
-    while (count > 0) {
-        const ssize_t put = ::write(fd_, in, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw EWriteError();
-        in += put;
-        count -= static_cast<size_t>(put);
+    try {
+        file_->Write(buffer, count);
+    } catch (const PendingWriteError&) {
+        throw EWriteError();
+    }
+}
+
+void CreatedFile::Commit() {
+    try {
+        file_->Finish(0666 & ~CurrentUmask(), false);
+        file_->PutInPlace(false);
+    } catch (const PendingWriteError&) {
+        throw EWriteError();
+    } catch (const PendingCreateError&) {
+        throw EFCreateError(fileName_);
     }
 }
 

@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pagefold {
+
+class PendingFile;
 
 class ReadOnlyFile {
 public:
@@ -39,10 +42,14 @@ private:
 // "Stream read error" when it cannot be read in full.
 std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes);
 
+// A file written whole or not at all: nothing appears under its name until
+// Commit() puts the complete file there, replacing what had the name (a file,
+// or a link planted there, which is not followed). A name held by a folder, a
+// FIFO or a device is refused: nothing is opened through it.
 class CreatedFile {
 public:
-    // Creates the file, or empties it if it exists; raises
-    // "Cannot create file <name>" when that is not possible.
+    // Starts a new file for `fileName` in its folder; raises
+    // "Cannot create file <name>" when the folder takes none.
     explicit CreatedFile(const std::string& fileName);
     ~CreatedFile();
     CreatedFile(const CreatedFile&) = delete;
@@ -50,9 +57,15 @@ public:
 
     // Writes every byte or raises "Stream write error".
     void WriteAll(const void* buffer, size_t count);
+    // Puts the file in place, readable and writable as the umask allows.
+    // Raises "Stream write error" when its bytes did not all reach the disk,
+    // "Cannot create file <name>" when it cannot take the name. Without a
+    // Commit nothing is left.
+    void Commit();
 
 private:
-    int fd_ = -1;
+    std::string fileName_;
+    std::unique_ptr<PendingFile> file_;
 };
 
 }  // namespace pagefold

@@ -1,6 +1,7 @@
 #include "base/pending_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,24 +25,74 @@ std::string FolderOf(const std::string& path) {
 
 std::string Reason() { return std::strerror(errno); }
 
+// The hidden name of the pending file in making, for the signal handler:
+// plain memory that the handler only reads.
+char gNamedPath[4096];
+volatile sig_atomic_t gNamed = 0;
+
+void Remember(const std::string& path) {
+    gNamed = 0;
+    if (path.empty() || path.size() >= sizeof gNamedPath) return;
+    std::memcpy(gNamedPath, path.c_str(), path.size() + 1);
+    gNamed = 1;
+}
+
+void Forget() { gNamed = 0; }
+
+void OnSignal(int signal) {
+    if (gNamed) ::unlink(gNamedPath);
+    // Then end as the signal would have ended the process.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// What has the name may be replaced when it is a file or a link (which is
+// replaced, not followed); a folder, a FIFO, a device or a socket is not ours
+// to replace.
+void CheckReplaceable(const std::string& output) {
+    struct stat info {};
+    if (::lstat(output.c_str(), &info) != 0) return;
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        throw PendingCreateError(output + ": cannot create (" +
+                                 (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file") + ")");
+}
+
 }  // namespace
 
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void RemovePendingFilesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
 PendingFile::PendingFile(std::string output) : output_(std::move(output)) {
+    CheckReplaceable(output_);
     const std::string folder = FolderOf(output_);
     fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
-        // File systems without unnamed files: a hidden named one instead,
-        // removed again on every failure.
-        std::string pattern = folder + "/.pagefold-make.XXXXXX";
+        // File systems without unnamed files: a hidden named one instead
+        // (made new, never through a link), removed again on every failure.
+        std::string pattern = folder + "/.pagefold.XXXXXX";
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd_ < 0) throw Exception(output_ + ": cannot create (" + Reason() + ")");
+        if (fd_ < 0) throw PendingCreateError(output_ + ": cannot create (" + Reason() + ")");
         namedPath_ = pattern;
+        Remember(namedPath_);
     }
 }
 
 PendingFile::~PendingFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !namedPath_.empty()) ::unlink(namedPath_.c_str());
+    if (!committed_ && !namedPath_.empty()) {
+        ::unlink(namedPath_.c_str());
+        Forget();
+    }
 }
 
 void PendingFile::Write(const void* data, size_t count) {
@@ -49,7 +100,7 @@ void PendingFile::Write(const void* data, size_t count) {
     while (count > 0) {
         const ssize_t put = ::write(fd_, bytes, count);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw Exception(output_ + ": cannot write (" + (put < 0 ? Reason() : "disk full") + ")");
+        if (put <= 0) throw PendingWriteError(output_ + ": cannot write (" + (put < 0 ? Reason() : "disk full") + ")");
         bytes += put;
         count -= static_cast<size_t>(put);
         written_ += put;
@@ -71,29 +122,49 @@ void PendingFile::CopyFrom(ReadOnlyFile& source, int64_t length, const std::stri
     }
 }
 
-void PendingFile::Commit(unsigned mode) {
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) throw Exception(output_ + ": cannot write (" + Reason() + ")");
+void PendingFile::Finish(mode_t mode, bool durable) {
+    if (::fchmod(fd_, mode) != 0 || (durable && ::fsync(fd_) != 0))
+        throw PendingWriteError(output_ + ": cannot write (" + Reason() + ")");
+}
+
+void PendingFile::PutInPlace(bool durable) {
     if (namedPath_.empty()) {
         // Give the unnamed file a hidden name beside the output, then
         // rename it over the output in one step.
         const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0;; ++attempt) {
             std::string candidate =
-                FolderOf(output_) + "/.pagefold-make." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+                FolderOf(output_) + "/.pagefold." + std::to_string(::getpid()) + "." + std::to_string(attempt);
             if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 namedPath_ = candidate;
+                Remember(namedPath_);
                 break;
             }
-            if (errno != EEXIST || attempt > 100) throw Exception(output_ + ": cannot create (" + Reason() + ")");
+            if (errno != EEXIST || attempt > 100)
+                throw PendingCreateError(output_ + ": cannot create (" + Reason() + ")");
         }
     }
+    // A late write error (a full disk, a quota on a network file system)
+    // shows in close(): the file is not put in place then.
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw PendingWriteError(output_ + ": cannot write (" + Reason() + ")");
+    // A rename replaces what has the name (a file, or a link) without
+    // opening or following it.
+    CheckReplaceable(output_);
     if (::rename(namedPath_.c_str(), output_.c_str()) != 0) {
         const std::string why = Reason();
-        ::unlink(namedPath_.c_str());
-        namedPath_.clear();
-        throw Exception(output_ + ": cannot create (" + why + ")");
+        throw PendingCreateError(output_ + ": cannot create (" + why + ")");
     }
     committed_ = true;
+    Forget();
+    if (durable) {
+        const int folder = ::open(FolderOf(output_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
 }
 
 }  // namespace pagefold

@@ -81,6 +81,7 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName) {
     file.WriteAll(header.data(), header.size());
     // The rows as they lie in memory, without a second copy.
     if (bitmap.StorageBytes() > 0) file.WriteAll(bitmap.Bits(), bitmap.StorageBytes());
+    file.Commit();
 }
 
 TBitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {

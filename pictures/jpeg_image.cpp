@@ -44,6 +44,7 @@ const TBitmap& TJPEGImage::Bitmap() {
 void TJPEGImage::SaveToFile(const std::string& fileName) const {
     CreatedFile file(fileName);
     if (data_) file.WriteAll(data_->Bytes.data(), data_->Bytes.size());
+    file.Commit();
 }
 
 int TJPEGImage::Width() const {

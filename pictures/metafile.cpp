@@ -431,6 +431,7 @@ void TMetafile::SaveToFile(const std::string& fileName) const {
     } else {
         file.WriteAll(recording_.data(), recording_.size());
     }
+    file.Commit();
 }
 
 // --- TMetafileCanvas -----------------------------------------------------------

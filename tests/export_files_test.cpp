@@ -2,6 +2,8 @@
 // metafiles: the frame, the placeable header, the records, read back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "base/errors.h"
@@ -203,11 +205,13 @@ TEST(MetafileTest, SaveFailuresCarryTheirMessages) {
     } catch (const Exception& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot create file " + missing);
     }
+    const std::string fifo = folder / "fifo.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     try {
-        SaveBitmapToFile(ColourBitmap(2, 2), "/dev/full");
+        SaveBitmapToFile(ColourBitmap(2, 2), fifo);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Stream write error");
+        EXPECT_EQ(std::string(error.what()), "Cannot create file " + fifo) << "a FIFO is neither replaced nor opened";
     }
 }
 

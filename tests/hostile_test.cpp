@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,7 @@ protected:
     std::string out_;
 };
 
-TEST_F(ExportFaultTest, AFileSizeLimitStopsTheExportWithAWriteErrorAndKeepsWhatWasWritten) {
+TEST_F(ExportFaultTest, AFileSizeLimitStopsTheExportWithAWriteErrorKeepingTheCompleteFilesOnly) {
     // Picture 1 makes a 9 KB bitmap, picture 2 a 90 KB one: the limit is between.
     const std::string reports = InChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);  // as the program does at start
@@ -75,11 +76,50 @@ TEST_F(ExportFaultTest, AFileSizeLimitStopsTheExportWithAWriteErrorAndKeepsWhatW
     });
     EXPECT_EQ(reports, "Stream write error.\n");
     EXPECT_EQ(fs::file_size(out_ + "/photo1.bmp"), 54u + 64 * 3 * 48);
-    EXPECT_EQ(fs::file_size(out_ + "/photo2.bmp"), 50000u) << "what the disk took stays";
-    EXPECT_FALSE(test::Exists(out_ + "/photo3.bmp"));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(out_)) names.push_back(entry.path().filename());
-    EXPECT_EQ(names.size(), 2u) << "nothing else is touched";
+    EXPECT_EQ(names, std::vector<std::string>{"photo1.bmp"}) << "nothing of the failing file, nothing else";
+}
+
+// What may be found under an export's name: a file is replaced, a link is
+// replaced and never written through, anything else is refused without being
+// opened (a FIFO would block an open for good).
+TEST_F(ExportFaultTest, ThingsPlantedUnderAnExportsNameAreReplacedOrRefusedNeverWrittenThrough) {
+    const std::string victim = work_ / "victim.txt";
+    const std::string first = out_ + "/photo1.bmp";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string reports;
+        std::function<bool()> firstIsRight;
+    };
+    const auto isBitmap = [&] { return fs::is_regular_file(fs::symlink_status(first)) && fs::file_size(first) == 54u + 64 * 3 * 48; };
+    const Case cases[] = {
+        {"an old file", [&] { test::WriteFile(first, {'o', 'l', 'd'}); }, "", isBitmap},
+        {"a link to another file", [&] { fs::create_symlink(victim, first); }, "", isBitmap},
+        {"a dangling link", [&] { fs::create_symlink(work_ / "nowhere", first); }, "", isBitmap},
+        {"a FIFO", [&] { ::mkfifo(first.c_str(), 0600); }, "Cannot create file " + first + ".\n",
+         [&] { return fs::is_fifo(first); }},
+        {"a folder", [&] { fs::create_directory(first); }, "Cannot create file " + first + ".\n",
+         [&] { return fs::is_directory(first); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        test::WriteFile(victim, {'k', 'e', 'e', 'p'});
+        c.plant();
+        const std::string reports = InChild([&] {
+            ::alarm(20);  // a blocked open ends the child, and the test fails
+            return Export(out_ + "/photo");
+        });
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_TRUE(c.firstIsRight());
+        EXPECT_EQ(test::ReadFile(victim), (Bytes{'k', 'e', 'e', 'p'})) << "nothing written through a link";
+        EXPECT_FALSE(test::Exists(work_ / "nowhere"));
+        for (const auto& entry : fs::directory_iterator(out_))
+            EXPECT_NE(entry.path().filename().string().rfind(".pagefold", 0), 0u) << "a temporary file left";
+    }
 }
 
 TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {

@@ -2,6 +2,8 @@
 // how failures leave a picture, and how copies share bytes and pixels.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <set>
 
@@ -308,7 +310,10 @@ TEST_F(JpegImageTest, SaveFailuresCarryTheirMessages) {
     TJPEGImage image = Loaded(test::FlatJpeg(8, 8, test::kRed));
     const std::string missing = folder / "no such folder/out.jpg";
     EXPECT_EQ(MessageOf([&] { image.SaveToFile(missing); }), "Cannot create file " + missing);
-    EXPECT_EQ(MessageOf([&] { image.SaveToFile("/dev/full"); }), "Stream write error");
+    // A FIFO is no file to replace, and it is never opened.
+    const std::string fifo = folder / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(MessageOf([&] { image.SaveToFile(fifo); }), "Cannot create file " + fifo);
 }
 
 }  // namespace
