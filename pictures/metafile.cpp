@@ -1,7 +1,9 @@
 #include "pictures/metafile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "base/errors.h"
 #include "base/file_streams.h"
@@ -59,6 +61,9 @@ constexpr int kFontHeight = -11;
 constexpr const char* kFontFace = "MS Sans Serif";
 constexpr uint32_t kObjects = 3;  // font, pen, brush
 
+// A size or place that a Windows metafile's 16-bit fields cannot hold.
+struct TooLargeForWmf {};
+
 class Writer {
 public:
     explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
@@ -72,7 +77,10 @@ public:
         U16(v >> 16);
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void I16(int32_t v) { U16(static_cast<uint32_t>(v) & 0xFFFF); }
+    void I16(int32_t v) {
+        if (v < -32768 || v > 32767) throw TooLargeForWmf{};
+        U16(static_cast<uint32_t>(v) & 0xFFFF);
+    }
     void Bytes(const uint8_t* data, size_t size) { out_.insert(out_.end(), data, data + size); }
     void Zeros(size_t count) { out_.insert(out_.end(), count, 0); }
     size_t Size() const { return out_.size(); }
@@ -173,8 +181,11 @@ TBitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) 
             const uint32_t offBmi = Get32(record + 48), cbBmi = Get32(record + 52);
             const uint32_t offBits = Get32(record + 56), cbBits = Get32(record + 60);
             if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw invalid;
-            widthPx = std::abs(GetI32(record + 72));
-            heightPx = std::abs(GetI32(record + 76));
+            const int32_t width = GetI32(record + 72), height = GetI32(record + 76);
+            // A size with no positive counterpart is no picture's size.
+            if (width == INT32_MIN || height == INT32_MIN) throw invalid;
+            widthPx = std::abs(width);
+            heightPx = std::abs(height);
             return ReadDib(record + offBmi, cbBmi, record + offBits, cbBits);
         }
         if (type == EMR_EOF) break;
@@ -424,7 +435,12 @@ void TMetafile::SaveToFile(const std::string& fileName) const {
     const bool placeable = HasWmfExtension(fileName) || !Enhanced;
     // Everything is ready before the file is made, so a failure leaves no file.
     std::vector<uint8_t> bytes;
-    if (placeable) bytes = PlaceableBytes();
+    try {
+        if (placeable) bytes = PlaceableBytes();
+    } catch (const TooLargeForWmf&) {
+        throw Exception("A picture of " + std::to_string(Width()) + " x " + std::to_string(Height()) +
+                        " pixels is too large for a Windows metafile (its sizes have 16 bits); an enhanced metafile holds it");
+    }
     CreatedFile file(fileName);
     if (placeable) {
         file.WriteAll(bytes.data(), bytes.size());

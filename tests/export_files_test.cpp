@@ -187,6 +187,49 @@ TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
     EXPECT_TRUE(metafile.Enhanced == false);
 }
 
+// A Windows metafile keeps sizes in 16 bits: a wider picture is refused
+// before anything is written, and its enhanced form (32-bit sizes) is kept.
+TEST(MetafileTest, PicturesPastWhatAWindowsMetafileHoldsAreRefusedAsSuch) {
+    test::ScratchFolder folder;
+    for (const auto& [w, h] : {std::pair{40000, 2}, std::pair{2, 33000}}) {
+        TMetafile metafile;
+        Record(metafile, ColourBitmap(w, h), w, h);
+        const std::string wmf = folder / "wide.wmf";
+        try {
+            metafile.SaveToFile(wmf);
+            FAIL() << "no error for " << w << " x " << h;
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                          " pixels is too large for a Windows metafile (its sizes have 16 bits); an enhanced metafile "
+                          "holds it");
+        }
+        EXPECT_FALSE(test::Exists(wmf));
+        metafile.SaveToFile(folder / "wide.emf");
+        int width = 0, height = 0;
+        const Bytes emf = test::ReadFile(folder / "wide.emf");
+        const TBitmap back = ReadMetafileBitmap(emf.data(), emf.size(), width, height);
+        EXPECT_EQ(back.Width(), w);
+        EXPECT_EQ(back.Height(), h);
+    }
+    TMetafile large;  // large, and still within 16 bits
+    Record(large, ColourBitmap(20000, 1), 20000, 1);
+    EXPECT_NO_THROW(large.SaveToFile(folder / "large.wmf"));
+}
+
+TEST(MetafileTest, AnEnhancedSizeWithNoPositiveCounterpartIsInvalid) {
+    TMetafile metafile;
+    Record(metafile, ColourBitmap(4, 3), 4, 3);
+    Bytes emf = metafile.EnhancedBytes();
+    // The stretch record's destination width, as a crafted file could hold it.
+    size_t at = 0;
+    while (at + 8 <= emf.size() && (emf[at] | emf[at + 1] << 8) != 81) at += emf[at + 4] | emf[at + 5] << 8;
+    ASSERT_LT(at + 80, emf.size());
+    emf[at + 72] = 0, emf[at + 73] = 0, emf[at + 74] = 0, emf[at + 75] = 0x80;
+    int width = 0, height = 0;
+    EXPECT_THROW(ReadMetafileBitmap(emf.data(), emf.size(), width, height), Exception);
+}
+
 TEST(MetafileTest, SaveFailuresCarryTheirMessages) {
     test::ScratchFolder folder;
     TMetafile empty;
