@@ -9,8 +9,16 @@
 namespace pagefold {
 
 void AlbumReader::OpenAlbum(const std::string& executable) {
-    CopyToTemporaryCopy(executable);  // a failed copy shows as a failed open
-    AlbumStream.emplace(OpenTemporaryCopy());
+    // A failed copy shows as a failed open, with the copy's own reason.
+    const std::string copyProblem = CopyToTemporaryCopy(executable);
+    try {
+        AlbumStream.emplace(OpenTemporaryCopy());
+    } catch (const EFOpenError& error) {
+        // What is wrong with the copy's place says more than how the copy
+        // failed; when the open knows nothing more, the copy's reason.
+        if (copyProblem.empty() || std::string(error.what()) != EFOpenError(TemporaryCopyPath()).what()) throw;
+        throw EFOpenError(TemporaryCopyPath(), copyProblem);
+    }
     AlbumTrailer trailer = ReadTrailer(*AlbumStream);
     ImageOffsets = std::move(trailer.Offsets);
     ImageCount = trailer.Count;

@@ -1,6 +1,8 @@
 #include "album/temporary_copy.h"
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -90,27 +92,62 @@ bool CopyContents(int from, int to) {
 
 }  // namespace
 
-std::string PrivateFolderPath() { return TemporaryRoot() + "/pagefold-" + std::to_string(::geteuid()) + "/"; }
+namespace {
+
+// The private folder this process uses, chosen once for each temporary root.
+struct ChosenFolder {
+    std::string root;
+    std::string path;
+    bool fresh = false;  // made with mkdtemp: removed with the copy
+};
+
+ChosenFolder& Chosen() {
+    static ChosenFolder chosen;
+    return chosen;
+}
+
+}  // namespace
+
+std::string PrivateFolderPath() {
+    ChosenFolder& chosen = Chosen();
+    const std::string root = TemporaryRoot();
+    if (chosen.root == root && !chosen.path.empty()) return chosen.path;
+    const std::string standard = root + "/pagefold-" + std::to_string(::geteuid());
+    chosen = ChosenFolder{root, standard + "/", false};
+    const int folder = OpenPrivateFolder(standard, true);
+    if (folder >= 0) {
+        ::close(folder);
+        return chosen.path;
+    }
+    // The usual name is taken by something we cannot trust (another user
+    // may have made it first): a fresh private folder beside it instead. If
+    // none can be made, the usual one stays, and opening it says what is wrong.
+    std::string pattern = standard + ".XXXXXX";
+    if (::mkdtemp(pattern.data())) chosen = ChosenFolder{root, pattern + "/", true};
+    return chosen.path;
+}
 
 std::string TemporaryCopyPath() { return PrivateFolderPath() + kTemporaryCopyName; }
 
-bool CopyToTemporaryCopy(const std::string& executable) {
-    const Descriptor folder = OpenFolder(true);
-    if (!folder.valid()) return false;
+std::string CopyToTemporaryCopy(const std::string& executable) {
+    std::string problem;
+    const Descriptor folder(OpenPrivateFolder(PrivateFolderPath(), true, &problem));
+    if (!folder.valid()) return problem;
     // Whatever stands at the name goes first, so that a failed copy never
     // leaves an earlier album to be shown in its place. Removing a symlink or
     // a hard link touches only the name, never the file it leads to.
     ::unlinkat(folder.get(), kTemporaryCopyName, 0);
     const Descriptor source(::open(executable.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!source.valid()) return false;
+    if (!source.valid()) return "the album " + executable + " cannot be read (" + std::strerror(errno) + ")";
     const Descriptor target(
         ::openat(folder.get(), kTemporaryCopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!target.valid()) return false;
+    if (!target.valid()) return std::string("the copy cannot be made (") + std::strerror(errno) + ")";
     if (!CopyContents(source.get(), target.get())) {
+        const std::string why = std::strerror(errno);
         ::unlinkat(folder.get(), kTemporaryCopyName, 0);
-        return false;
+        return "the copy failed (" + why + ")";
     }
-    return true;
+    return "";
 }
 
 ReadOnlyFile OpenTemporaryCopy() {
@@ -125,7 +162,19 @@ ReadOnlyFile OpenTemporaryCopy() {
 
 void DeleteTemporaryCopy() {
     const Descriptor folder = OpenFolder(false);
-    if (folder.valid()) ::unlinkat(folder.get(), kTemporaryCopyName, 0);
+    if (!folder.valid()) return;
+    ::unlinkat(folder.get(), kTemporaryCopyName, 0);
+    if (!Chosen().fresh) return;
+    // A fresh folder is this process's alone: it goes with everything in it.
+    if (DIR* entries = ::fdopendir(::dup(folder.get()))) {
+        while (const dirent* entry = ::readdir(entries))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlinkat(folder.get(), entry->d_name, 0);
+        ::closedir(entries);
+    }
+    std::string path = Chosen().path;
+    path.pop_back();
+    ::rmdir(path.c_str());
 }
 
 }  // namespace pagefold

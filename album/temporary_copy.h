@@ -1,9 +1,12 @@
 // The temporary copy of the running album, "tmp.pic" in a folder private to
 // the user: ${TMPDIR:-/tmp}/pagefold-<uid>/, mode 0700. The folder is made
 // when missing and refused when it is a symlink, not a folder, not owned by
-// the user, or open to anyone else; every file operation goes through the
-// folder's descriptor and never follows a symlink, so no other local user can
-// plant, redirect or read the copy.
+// the user, or open to anyone else; then a fresh private folder made with
+// mkdtemp beside it serves instead (pagefold-<uid>.XXXXXX, removed with the
+// copy), so that another user who takes the name cannot lock albums out.
+// Every file operation goes through the folder's descriptor and never
+// follows a symlink, so no other local user can plant, redirect or read the
+// copy.
 #pragma once
 
 #include <string>
@@ -17,20 +20,22 @@ inline constexpr const char* kRunningExecutable = "/proc/self/exe";
 
 // ${TMPDIR:-/tmp} without a trailing "/".
 std::string TemporaryRoot();
-// The private folder's path, ending in "/".
+// The private folder's path, ending in "/" (chosen once for each ${TMPDIR}).
 std::string PrivateFolderPath();
 std::string TemporaryCopyPath();
 
 // Copies `executable` to the temporary copy, replacing whatever stood at its
 // name (a symlink there is removed, never followed). The new file has mode
-// 0600. Returns whether the copy was made; a failed copy leaves no file.
-bool CopyToTemporaryCopy(const std::string& executable);
+// 0600. Returns "" when the copy was made, else what went wrong (with the
+// system's reason); a failed copy leaves no file.
+std::string CopyToTemporaryCopy(const std::string& executable);
 
 // Opens the temporary copy for reading. Raises "Cannot open file <path>"
 // when it does not exist or is not a regular file owned by the user.
 ReadOnlyFile OpenTemporaryCopy();
 
-// Deletes the temporary copy; the outcome is not reported.
+// Deletes the temporary copy (and a fresh private folder with all in it);
+// the outcome is not reported.
 void DeleteTemporaryCopy();
 
 }  // namespace pagefold

@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,15 +23,35 @@ int OpenLockFile(int folder, const std::string& name, const std::string& path) {
     return fd;
 }
 
-int Lock(int fd, int operation) {
+int SystemFlock(int fd, int operation) { return ::flock(fd, operation); }
+int SystemOfdLock(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
+
+enum class LockResult { Taken, Held, Unsupported };
+
+// A lock on the whole file, tied to the open file (released when it closes):
+// flock where the file system has it, else an open-file-description record
+// lock (NFS and some FUSE file systems have only those).
+LockResult Lock(int fd, bool exclusive, bool wait) {
     int result;
     do {
-        result = ::flock(fd, operation);
+        result = TokenLocks.Flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB));
     } while (result != 0 && errno == EINTR);
-    return result;
+    if (result == 0) return LockResult::Taken;
+    if (errno == EWOULDBLOCK) return LockResult::Held;
+    struct flock record {};
+    record.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
+    record.l_whence = SEEK_SET;
+    do {
+        result = TokenLocks.OfdLock(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &record);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return LockResult::Taken;
+    if (errno == EAGAIN || errno == EACCES) return LockResult::Held;
+    return LockResult::Unsupported;
 }
 
 }  // namespace
+
+TokenLockFunctions TokenLocks{SystemFlock, SystemOfdLock};
 
 std::string TokenFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -63,16 +84,24 @@ SingleInstanceToken::SingleInstanceToken(const std::string& folderPath) {
     ::close(folder);
     // Only one starter at a time tests and takes: the gate is held for the
     // few system calls below, and released by the kernel if we die in them.
-    Lock(gate, LOCK_EX);
-    if (Lock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    const LockResult gated = Lock(gate, true, true);
+    const LockResult test = gated == LockResult::Unsupported ? gated : Lock(fd_, true, false);
+    if (test == LockResult::Taken) {
         // Nobody holds a reference: the token is ours. Turning the lock into
         // a shared one may let go of it for a moment; the gate keeps every
         // other starter out meanwhile.
         owned_ = true;
-        Lock(fd_, LOCK_SH);
-    } else {
+        Lock(fd_, false, true);
+    } else if (test == LockResult::Held) {
         existed_ = true;
-        Lock(fd_, LOCK_SH);
+        Lock(fd_, false, true);
+    } else {
+        // A file system without locks: no start can be told from another.
+        // Refusing every start would lock the user out; this one runs.
+        owned_ = true;
+        unchecked_ = true;
+        std::fprintf(stderr, "pagefold: %s takes no locks, so a second album started now would not be refused\n",
+                     folderPath.c_str());
     }
     ::close(gate);
 }

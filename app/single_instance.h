@@ -7,10 +7,13 @@
 // Testing for the token and taking a reference are one indivisible step:
 // starters pass one at a time through a second lock (the gate), and the
 // first to find no reference holder owns the token. Of albums started at the
-// same moment exactly one runs.
+// same moment exactly one runs. Where the file system has no flock, record
+// locks of the open file serve; where it has neither, every start runs.
 #pragma once
 
 #include <string>
+
+struct flock;
 
 namespace pagefold {
 
@@ -32,6 +35,9 @@ public:
 
     // True when another process held a reference: this start is refused.
     bool Existed() const { return existed_; }
+    // True when the folder's file system takes no locks of either kind (flock,
+    // open-file-description record locks): the start runs, untested.
+    bool Unchecked() const { return unchecked_; }
     // True for the process that created the token, until it gives up
     // ownership (nothing waits on ownership; only existence is tested).
     bool Owned() const { return owned_; }
@@ -41,6 +47,15 @@ private:
     int fd_ = -1;
     bool existed_ = false;
     bool owned_ = false;
+    bool unchecked_ = false;
 };
+
+// The lock calls the token makes, replaceable by tests that play a file
+// system without locks.
+struct TokenLockFunctions {
+    int (*Flock)(int fd, int operation);
+    int (*OfdLock)(int fd, int command, struct flock* lock);
+};
+extern TokenLockFunctions TokenLocks;
 
 }  // namespace pagefold

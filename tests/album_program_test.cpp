@@ -2,6 +2,9 @@
 // token, placement, FormCreate's errors, and shutdown.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,6 +120,41 @@ TEST_F(SingleInstanceTest, UntrustworthyTokenFilesAreRefused) {
     EXPECT_THROW(SingleInstanceToken token(Folder()), Exception);
 }
 
+// File systems without flock (some network and FUSE ones) take record locks
+// of the open file instead; one that takes neither lets every start run
+// rather than refuse them all.
+TEST_F(SingleInstanceTest, WithoutFlockRecordLocksServeWithoutAnyLockEveryStartRuns) {
+    const TokenLockFunctions system = TokenLocks;
+    struct Case {
+        const char* name;
+        bool recordLocks;
+        bool secondRefused;
+    };
+    const Case cases[] = {{"no flock", true, true}, {"no locks at all", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TokenLocks.Flock = [](int, int) {
+            errno = ENOLCK;
+            return -1;
+        };
+        if (!c.recordLocks)
+            TokenLocks.OfdLock = [](int, int, struct flock*) {
+                errno = ENOLCK;
+                return -1;
+            };
+        {
+            SingleInstanceToken first(Folder());
+            EXPECT_FALSE(first.Existed());
+            EXPECT_EQ(first.Unchecked(), !c.recordLocks);
+            SingleInstanceToken second(Folder());
+            EXPECT_EQ(second.Existed(), c.secondRefused);
+        }
+        SingleInstanceToken after(Folder());
+        EXPECT_FALSE(after.Existed()) << "the record lock goes with its holder";
+        TokenLocks = system;
+    }
+}
+
 class AlbumProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,7 +205,9 @@ TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
     fake_.Loop = [&] { fake_.KeyPress(vk::Space); };
     EXPECT_EQ(RunAlbumProgram(fake_, work_ / "missing", TokenFolder()), 0);
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
-    EXPECT_EQ(fake_.ErrorReports[0], "Cannot open file " + TemporaryCopyPath() + ".");
+    EXPECT_EQ(fake_.ErrorReports[0], "Cannot open file " + TemporaryCopyPath() + ": the album " + (work_ / "missing") +
+                                         " cannot be read (No such file or directory)")
+        << "no full stop after a closing parenthesis";
     EXPECT_TRUE(fake_.Shown) << "start-up goes on";
     EXPECT_EQ(fake_.LoopsRun, 1);
 }

@@ -1,5 +1,8 @@
 // Opening an album through its private temporary copy and loading pictures.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <sys/resource.h>
+#include <csignal>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -219,7 +222,51 @@ TEST_F(AlbumReaderTest, CopyThatCannotBeMadeLeavesNothingToOpen) {
 
     test::WriteFile(TemporaryCopyPath(), kViewer);  // an earlier run's copy
     AlbumReader reader;
-    EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(work_ / "missing"); }), "Cannot open file " + TemporaryCopyPath());
+    EXPECT_EQ(MessageOf([&] { reader.OpenAlbum(work_ / "missing"); }),
+              "Cannot open file " + TemporaryCopyPath() + ": the album " + (work_ / "missing") +
+                  " cannot be read (No such file or directory)")
+        << "the copy's own reason";
+    EXPECT_FALSE(test::Exists(TemporaryCopyPath())) << "the earlier copy is not shown in its place";
+
+    // A disk that fills (a file-size limit plays it): the system's reason.
+    const std::string album = MakeTestAlbum({test::FlatJpeg(64, 64, test::kRed)});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        AlbumReader limited;
+        const std::string message = MessageOf([&] { limited.OpenAlbum(album); });
+        const bool right = message == "Cannot open file " + TemporaryCopyPath() + ": the copy failed (File too large)";
+        ::_exit(right && !test::Exists(TemporaryCopyPath()) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Another user may make the private folder's usual name first: the album
+// then keeps its copy in a fresh private folder beside it, removed at the end.
+TEST_F(AlbumReaderTest, ANameTakenByAnotherUserGivesAFreshPrivateFolder) {
+    const std::string usual = TemporaryRoot() + "/pagefold-" + std::to_string(::geteuid());
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        fs::create_directory(usual);
+        fs::permissions(usual, fs::perms::owner_all, fs::perm_options::replace);
+        ASSERT_EQ(::chown(usual.c_str(), 65534, 65534), 0);
+    } else {
+        test::WriteFile(usual, {1});  // without root: something that is no folder of ours
+    }
+    reader_.OpenAlbum(MakeTestAlbum({test::FlatJpeg(4, 4, test::kRed)}));
+    EXPECT_EQ(reader_.ImageCount, 1);
+    const std::string fresh = PrivateFolderPath();
+    EXPECT_EQ(fresh.rfind(usual + ".", 0), 0u) << fresh;
+    EXPECT_EQ(ModeOf(fresh) & 0777, 0700u);
+    EXPECT_TRUE(test::Exists(TemporaryCopyPath()));
+    reader_.CloseAlbum();
+    DeleteTemporaryCopy();
+    EXPECT_FALSE(test::Exists(fresh)) << "the fresh folder goes at the end";
+    EXPECT_TRUE(test::Exists(usual)) << "the other user's folder is left alone";
 }
 
 TEST_F(AlbumReaderTest, DeleteRemovesTheCopy) {
