@@ -12,33 +12,35 @@
 #include "base/file_streams.h"
 #include "base/pending_file.h"
 #include "base/errors.h"
-#include "pictures/jpeg_image.h"
+#include "pictures/bitmap.h"
+#include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens a picture to put into the album: a regular file whose JPEG header
+// reads (read only as far as the header goes) and whose pixels the viewer
+// will take. Returns it open, with its size.
+ReadOnlyFile OpenPicture(const std::string& path, int64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO does not block the open
     if (fd < 0) throw Exception(path + ": cannot read (" + Reason() + ")");
-    std::vector<uint8_t> bytes;
+    ReadOnlyFile file(fd);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
-    uint8_t buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const std::string why = Reason();
-            ::close(fd);
-            throw Exception(path + ": cannot read (" + why + ")");
-        }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw Exception(path + ": not a regular file");
+    size = info.st_size;
+    if (size == 0) throw Exception(path + ": not a JPEG picture (the file is empty)");
+    JpegHeader header;
+    try {
+        header = ReadJpegHeaderFromFile(fd, 0, size);
+    } catch (const Exception& error) {
+        throw Exception(path + ": not a JPEG picture (" + error.what() + ")");
     }
-    ::close(fd);
-    return bytes;
+    if (DecodedBytes(header) > kMaxBitmapBytes)
+        throw Exception(path + ": the picture declares " + std::to_string(header.Width) + " x " +
+                        std::to_string(header.Height) + " pixels, more than the viewer shows (1 GiB of pixels)");
+    return file;
 }
 
 void PutLittleEndian32(std::vector<uint8_t>& out, int32_t value) {
@@ -99,18 +101,14 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
     album.CopyFrom(viewerFile, viewerLength, viewer);
     const int64_t viewerWritten = album.Written();
 
+    // Each picture streams in blocks: the maker's memory does not grow with
+    // the pictures.
     std::vector<int64_t> written;
     for (const std::string& path : pictures) {
-        std::vector<uint8_t> bytes = ReadWholeFile(path);
-        if (bytes.empty()) throw Exception(path + ": not a JPEG picture (the file is empty)");
-        try {
-            TJPEGImage probe;
-            probe.LoadFromBytes(bytes);
-        } catch (const Exception& error) {
-            throw Exception(path + ": not a JPEG picture (" + error.what() + ")");
-        }
-        album.Write(bytes.data(), bytes.size());
-        written.push_back(static_cast<int64_t>(bytes.size()));
+        int64_t size = 0;
+        ReadOnlyFile picture = OpenPicture(path, size);
+        album.CopyFrom(picture, size, path);
+        written.push_back(size);
     }
     // The files may have changed since they were measured: the offsets come
     // from what was written.

@@ -5,6 +5,10 @@
 // plain data, so the jump skips no destructor.
 #include "pictures/jpeg_decoder.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +110,54 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
+// A stream read from a file in blocks, only as far as the library asks:
+// skipped segments are not read at all.
+struct FileSource {
+    jpeg_source_mgr pub;
+    int fd;
+    int64_t position;
+    int64_t end;
+    bool startOfFile;
+    JOCTET buffer[kSourceBlock];
+};
+
+boolean FillFromFile(j_decompress_ptr cinfo) {
+    auto* source = reinterpret_cast<FileSource*>(cinfo->src);
+    ssize_t got = 0;
+    if (source->position < source->end) {
+        const int64_t want = std::min<int64_t>(static_cast<int64_t>(kSourceBlock), source->end - source->position);
+        do {
+            got = ::pread(source->fd, source->buffer, static_cast<size_t>(want), source->position);
+        } while (got < 0 && errno == EINTR);
+    }
+    if (got <= 0) {
+        if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->pub.next_input_byte = kEndOfImage;
+        source->pub.bytes_in_buffer = sizeof kEndOfImage;
+    } else {
+        source->position += got;
+        source->pub.next_input_byte = source->buffer;
+        source->pub.bytes_in_buffer = static_cast<size_t>(got);
+    }
+    source->startOfFile = false;
+    return TRUE;
+}
+
+void SkipInFile(j_decompress_ptr cinfo, long count) {
+    auto* source = reinterpret_cast<FileSource*>(cinfo->src);
+    if (count <= 0) return;
+    if (static_cast<size_t>(count) <= source->pub.bytes_in_buffer) {
+        source->pub.next_input_byte += count;
+        source->pub.bytes_in_buffer -= static_cast<size_t>(count);
+        return;
+    }
+    source->position += count - static_cast<long>(source->pub.bytes_in_buffer);
+    source->pub.bytes_in_buffer = 0;
+}
+
+void InitFileSource(j_decompress_ptr cinfo) { reinterpret_cast<FileSource*>(cinfo->src)->startOfFile = true; }
+
 // One decompressor over a block of bytes, destroyed with the object.
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
@@ -160,7 +212,7 @@ public:
             created = true;
             cinfo.mem->max_memory_to_use = kLibraryMemoryLimit;
             cinfo.progress = &progress.pub;
-            cinfo.src = &source.pub;
+            cinfo.src = fileSource ? &fileSource->pub : &source.pub;
             source.pub.bytes_in_buffer = 0;
             source.pub.next_input_byte = nullptr;
         });
@@ -169,6 +221,19 @@ public:
     void ReadHeader() {
         Guarded([this] { jpeg_read_header(&cinfo, TRUE); });
     }
+
+    // Reads from `file` instead of the bytes given (before Create()).
+    void ReadFrom(FileSource& file) {
+        file.pub.init_source = InitFileSource;
+        file.pub.fill_input_buffer = FillFromFile;
+        file.pub.skip_input_data = SkipInFile;
+        file.pub.resync_to_restart = jpeg_resync_to_restart;
+        file.pub.term_source = TermSource;
+        file.pub.bytes_in_buffer = 0;
+        file.pub.next_input_byte = nullptr;
+        fileSource = &file;
+    }
+    FileSource* fileSource = nullptr;
 };
 
 uint8_t Scale255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
@@ -199,6 +264,25 @@ JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size) {
     d.ReadHeader();
     return JpegHeader{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
                       d.cinfo.num_components};
+}
+
+JpegHeader ReadJpegHeaderFromFile(int fd, int64_t start, int64_t length) {
+    FileSource file{};
+    file.fd = fd;
+    file.position = start;
+    file.end = start + length;
+    Decompressor d(nullptr, 0);
+    d.ReadFrom(file);
+    d.Create();
+    d.ReadHeader();
+    return JpegHeader{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
+                      d.cinfo.num_components};
+}
+
+uint64_t DecodedBytes(const JpegHeader& header) {
+    // Grayscale pictures decode to 8 bits a pixel, all others to 24.
+    const int bitsPerPixel = header.Components == 1 ? 8 : 24;
+    return TBitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
 }
 
 void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap) {

@@ -18,6 +18,14 @@ struct JpegHeader {
 // Reads the frame header of the JPEG stream in `bytes`, requiring an image.
 JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size);
 
+// The same for the stream stored in `fd` at `start`, `length` bytes long,
+// read only as far as the header goes (skipped segments are not read).
+JpegHeader ReadJpegHeaderFromFile(int fd, int64_t start, int64_t length);
+
+// The bytes the viewer's bitmap of a picture with `header` takes (24 bits a
+// pixel, 8 for grayscale); past kMaxBitmapBytes the viewer refuses it.
+uint64_t DecodedBytes(const JpegHeader& header);
+
 // Decodes the stream into `bitmap` at full size: 24-bit blue, green, red, or
 // 8-bit with a colour table when `quantize8Bit` is set or the picture is
 // grayscale. Rows go straight into the bitmap. On an error the bitmap keeps

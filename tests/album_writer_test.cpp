@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "album/album_writer.h"
 #include "album/viewer_part.h"
@@ -32,8 +34,9 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-MakerRun RunMaker(const std::vector<std::string>& args) {
-    std::string command = Quote(PAGEFOLD_MAKE_PATH);
+// Runs the maker (behind `prefix`, a command such as "timeout 60 ").
+MakerRun RunMaker(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string command = prefix + Quote(PAGEFOLD_MAKE_PATH);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " 2>&1";
     MakerRun run;
@@ -107,6 +110,10 @@ TEST_F(MakerTest, ListShowsEachPicturesPlaceAndSize) {
 TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
     test::WriteFile(folder_ / "notes.jpg", {'h', 'e', 'l', 'l', 'o'});
     test::WriteFile(folder_ / "empty.jpg", {});
+    test::WriteFile(folder_ / "huge.jpg", test::WithDeclaredSize(test::FlatJpeg(8, 8, test::kRed), 19000, 19000));
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.jpg").c_str(), 0600), 0);
+    test::WriteFile(folder_ / "broken.jpg",
+                    test::WithBrokenSecondScan(test::FlatJpeg(64, 48, test::kGreen, JpegEncoding{90, true, true})));
     // A viewer of 2 GiB (sparse): the first picture would start at 2 GiB.
     {
         FILE* big = std::fopen((folder_ / "big-viewer").c_str(), "w");
@@ -128,6 +135,16 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
         {"past 2 GiB", {"-o", out, "--viewer", folder_ / "big-viewer", names_[0]}, "p0.jpg: the album would pass 2 GiB"},
         {"missing viewer", {"-o", out, "--viewer", folder_ / "no-viewer", names_[0]}, "no-viewer: cannot read"},
         {"no pictures", {"-o", out, "--viewer", folder_ / "viewer"}, "usage:"},
+        {"a picture past the viewer's cap", MakeArgs(out, {names_[0], folder_ / "huge.jpg"}),
+         "huge.jpg: the picture declares 19000 x 19000 pixels, more than the viewer shows"},
+        {"a FIFO for a picture", MakeArgs(out, {folder_ / "fifo.jpg"}), "fifo.jpg: not a regular file"},
+        {"a picture that does not decode, with --check",
+         [&] {
+             auto args = MakeArgs(out, {names_[0], folder_ / "broken.jpg"});
+             args.push_back("--check");
+             return args;
+         }(),
+         "broken.jpg: fails: JPEG error"},
     };
     for (const Case& c : cases) {
         for (bool outputExists : {false, true}) {
@@ -143,6 +160,59 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
             fs::remove(out);
         }
     }
+}
+
+// The maker's memory does not grow with the pictures: a picture of 300 MB
+// (a small JPEG and a long tail) streams through in blocks.
+TEST_F(MakerTest, PeakMemoryDoesNotFollowThePictureSize) {
+    const std::string big = folder_ / "big.jpg";
+    test::WriteFile(big, pictures_[0]);
+    ASSERT_EQ(::truncate(big.c_str(), 300 << 20), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(PAGEFOLD_MAKE_PATH, "pagefold-make", "-o", (folder_ / "album").c_str(), big.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(fs::file_size(folder_ / "album") - fs::file_size(fs::canonical(PAGEFOLD_MAKE_PATH)), (300u << 20) + 8);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB at the peak, for a 300 MB picture";
+}
+
+// The album is made as executable as the user's umask allows.
+TEST_F(MakerTest, TheAlbumsModeFollowsTheUmask) {
+    for (const auto& [mask, mode] : {std::pair{022u, 0755u}, std::pair{077u, 0700u}, std::pair{027u, 0750u}}) {
+        const mode_t saved = ::umask(mask);
+        const MakerRun run = RunMaker(MakeArgs(folder_ / "album", {names_[0]}));
+        ::umask(saved);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(fs::status(folder_ / "album").permissions() & fs::perms::mask, static_cast<fs::perms>(mode))
+            << std::oct << mask;
+    }
+}
+
+// --list reads a header's worth of each picture and only regular files: a
+// table of two hundred thousand equal offsets (every extent then the whole
+// file) lists in moments, and a FIFO is refused at once.
+TEST_F(MakerTest, ListIsBoundedByTheFileNotByCountTimesSize) {
+    const std::string album = folder_ / "equal";
+    const int32_t count = 200000;
+    Bytes bytes = test::RawAlbum(Bytes(4 << 20, 0x55), {}, {}, 0);
+    bytes.resize(bytes.size() - 4);
+    for (int32_t i = 0; i < count; ++i)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(16 >> shift));
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(count >> shift));
+    test::WriteFile(album, bytes);
+    const MakerRun list = RunMaker({"--list", album}, "timeout 60 ");
+    EXPECT_EQ(list.exitCode, 0) << list.output.substr(0, 300);
+    EXPECT_NE(list.output.find("200000 pictures"), std::string::npos);
+
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    const MakerRun fifo = RunMaker({"--list", folder_ / "fifo"}, "timeout 60 ");
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_NE(fifo.output.find("fifo: not a regular file"), std::string::npos) << fifo.output;
 }
 
 TEST(PlanOffsetsTest, PicturesMustStartBelowTwoGibibytes) {

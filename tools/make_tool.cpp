@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "album/album_writer.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
+#include "base/pending_file.h"
+#include "pictures/bitmap.h"
+#include "pictures/jpeg_decoder.h"
 #include "pictures/jpeg_image.h"
 
 namespace {
@@ -19,14 +24,16 @@ namespace {
 using namespace pagefold;
 
 constexpr const char* kUsage =
-    "usage: pagefold-make -o OUTPUT [--viewer VIEWER] PICTURE.jpg ...\n"
+    "usage: pagefold-make -o OUTPUT [--viewer VIEWER] [--check] PICTURE.jpg ...\n"
+    "       pagefold-make --check PICTURE.jpg ...\n"
     "       pagefold-make --list ALBUM\n"
     "\n"
     "Makes the album OUTPUT: the viewer (by default this program itself,\n"
     "which is the viewer too) with the pictures appended in the order given.\n"
     "Running OUTPUT shows them as a book, and every album carries this tool.\n"
-    "--list prints each picture of ALBUM: its index, offset, length and size\n"
-    "in pixels.\n";
+    "--check decodes every picture as the viewer will and names each that\n"
+    "fails (then no album is made). --list prints each picture of ALBUM: its\n"
+    "index, offset, length and size in pixels.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "pagefold-make: %s\n", message.c_str());
@@ -34,31 +41,67 @@ int Fail(const std::string& message) {
 }
 
 int ListAlbum(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or a device is no album, and opening one must not block.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Fail(path + ": cannot open (" + std::strerror(errno) + ")");
     ReadOnlyFile file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Fail(path + ": not a regular file");
     AlbumTrailer trailer;
     try {
         trailer = ReadTrailer(file);
     } catch (const Exception& error) {
         return Fail(path + ": not an album (" + error.what() + ")");
     }
+    const int64_t fileSize = file.Size();
     std::printf("%d picture%s\n", trailer.Count, trailer.Count == 1 ? "" : "s");
     std::printf("%7s %12s %12s  %s\n", "index", "offset", "length", "size");
+    // Only a header's worth of each picture is read, and an extent seen
+    // before is not read again: a table of lying offsets costs time in
+    // proportion to the file, not to its count times its size.
+    std::map<std::pair<int64_t, int64_t>, std::string> seen;
     for (int32_t i = 0; i < trailer.Count; ++i) {
-        const int64_t length = ExtentLength(trailer.Offsets, i, file.Size());
-        std::string size;
-        try {
-            TJPEGImage picture;
-            picture.LoadFromBytes(ReadExtent(file, trailer.Offsets, i));
-            size = std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
-        } catch (const Exception& error) {
-            size = std::string("unreadable (") + error.what() + ")";
+        const int64_t length = ExtentLength(trailer.Offsets, i, fileSize);
+        // An extent of length 0 stands for the whole file.
+        const int64_t start = length == 0 ? 0 : trailer.Offsets[static_cast<size_t>(i)];
+        const int64_t span = length == 0 ? fileSize : length;
+        std::string& size = seen[{start, span}];
+        if (size.empty()) {
+            if (start < 0 || span < 0 || start + span > fileSize) {
+                size = std::string("unreadable (") + EReadError().what() + ")";
+            } else {
+                try {
+                    const JpegHeader header = ReadJpegHeaderFromFile(fd, start, span);
+                    size = std::to_string(header.Width) + " x " + std::to_string(header.Height);
+                } catch (const Exception& error) {
+                    size = std::string("unreadable (") + error.what() + ")";
+                }
+            }
         }
         std::printf("%7d %12d %12lld  %s\n", i, trailer.Offsets[static_cast<size_t>(i)],
                     static_cast<long long>(length), size.c_str());
     }
     return 0;
+}
+
+// Decodes every picture as the viewer will; names each that fails. True
+// when all decode.
+bool CheckPictures(const std::vector<std::string>& pictures) {
+    bool all = true;
+    for (const std::string& path : pictures) {
+        std::string outcome;
+        try {
+            TJPEGImage picture;
+            picture.LoadFromBytes(ReadFileBytes(path, int64_t{1} << 31));
+            const TBitmap& bitmap = picture.Bitmap();
+            outcome = "ok, " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
+        } catch (const std::exception& error) {
+            outcome = std::string("fails: ") + error.what();
+            all = false;
+        }
+        std::printf("%s: %s\n", path.c_str(), outcome.c_str());
+    }
+    return all;
 }
 
 }  // namespace
@@ -81,6 +124,7 @@ int RunMakeTool(int argc, char** argv) {
         --argc;
     }
     std::string output, viewer, list;
+    bool check = false;
     std::vector<std::string> pictures;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -95,6 +139,8 @@ int RunMakeTool(int argc, char** argv) {
                 viewer = value("--viewer");
             } else if (arg == "--list") {
                 list = value("--list");
+            } else if (arg == "--check") {
+                check = true;
             } else if (arg == "-h" || arg == "--help") {
                 std::fputs(kUsage, stdout);
                 return 0;
@@ -116,10 +162,15 @@ int RunMakeTool(int argc, char** argv) {
         if (!output.empty() || !pictures.empty()) return Fail("--list takes only the album");
         return ListAlbum(list);
     }
+    if (check && !pictures.empty() && !CheckPictures(pictures))
+        return Fail(output.empty() ? "some pictures fail to decode" : "some pictures fail to decode; no album made");
+    if (check && output.empty() && !pictures.empty()) return 0;
     if (output.empty() || pictures.empty()) {
         std::fputs(kUsage, stderr);
         return 1;
     }
+    // Ctrl-C and the like take the half-made album's hidden file with them.
+    RemovePendingFilesOnSignals();
     // This program is the viewer: its own viewer part goes first.
     if (viewer.empty()) viewer = "/proc/self/exe";
     try {
