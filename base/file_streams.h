@@ -26,6 +26,8 @@ public:
 
     int64_t Size() const;
     int64_t Position() const { return position_; }
+    // The open descriptor, for reads that go their own way (pread).
+    int Descriptor() const { return fd_; }
     // Any position may be set; reading from one outside the file fails.
     void Seek(int64_t position) { position_ = position; }
     // Reads exactly `count` bytes at the current position and moves past

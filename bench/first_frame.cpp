@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double elapsed = -1;
-    for (int i = 0; i < 30000; ++i) {
+    // A first frame that never comes ends the wait after 20 s.
+    const auto deadline = start + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (PixelAt(display, root, x, y) != before) {
             elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             std::fprintf(stderr, "peak-rss-kb %ld\n", PeakRss(child));
@@ -74,7 +76,8 @@ int main(int argc, char** argv) {
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);
     if (elapsed < 0) {
-        std::fputs("bench-first-frame: the pixel never changed\n", stderr);
+        std::fprintf(stderr, "bench-first-frame: the pixel at %d,%d did not change within 20 s of starting %s\n", x, y,
+                     argv[3]);
         return 1;
     }
     std::printf("%.1f\n", elapsed);

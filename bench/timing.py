@@ -3,7 +3,11 @@ run alternately in one session, reported as the ratio of median wall times."""
 import os
 import statistics
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+import bounded_commands  # noqa: E402,F401  (a bound on every command started)
 
 
 def wall_time(command, setup=None):

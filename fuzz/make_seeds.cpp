@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
     Put32(album, 2);
     Write(root / "album/two-pictures", album);
     Write(root / "album/empty-album", Bytes{1, 2, 3, 0, 0, 0, 0});
+    Write(root / "album_list/two-pictures", album);
+    Write(root / "album_list/empty-album", Bytes{1, 2, 3, 0, 0, 0, 0});
+    Bytes equal = album;  // every offset the same: each extent is then the whole file
+    for (int i = 0; i < 4; ++i) Put32(equal, 4);
+    Put32(equal, 4);
+    Write(root / "album_list/equal-offsets", equal);
 
     pagefold::TBitmap bitmap;
     bitmap.SetSize(5, 3);

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "album/album_format.h"
+#include "album/album_listing.h"
 #include "album/album_writer.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
@@ -47,40 +46,17 @@ int ListAlbum(const std::string& path) {
     ReadOnlyFile file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Fail(path + ": not a regular file");
-    AlbumTrailer trailer;
+    std::vector<AlbumListEntry> entries;
     try {
-        trailer = ReadTrailer(file);
+        entries = ListAlbumPictures(file);
     } catch (const Exception& error) {
         return Fail(path + ": not an album (" + error.what() + ")");
     }
-    const int64_t fileSize = file.Size();
-    std::printf("%d picture%s\n", trailer.Count, trailer.Count == 1 ? "" : "s");
+    std::printf("%zu picture%s\n", entries.size(), entries.size() == 1 ? "" : "s");
     std::printf("%7s %12s %12s  %s\n", "index", "offset", "length", "size");
-    // Only a header's worth of each picture is read, and an extent seen
-    // before is not read again: a table of lying offsets costs time in
-    // proportion to the file, not to its count times its size.
-    std::map<std::pair<int64_t, int64_t>, std::string> seen;
-    for (int32_t i = 0; i < trailer.Count; ++i) {
-        const int64_t length = ExtentLength(trailer.Offsets, i, fileSize);
-        // An extent of length 0 stands for the whole file.
-        const int64_t start = length == 0 ? 0 : trailer.Offsets[static_cast<size_t>(i)];
-        const int64_t span = length == 0 ? fileSize : length;
-        std::string& size = seen[{start, span}];
-        if (size.empty()) {
-            if (start < 0 || span < 0 || start + span > fileSize) {
-                size = std::string("unreadable (") + EReadError().what() + ")";
-            } else {
-                try {
-                    const JpegHeader header = ReadJpegHeaderFromFile(fd, start, span);
-                    size = std::to_string(header.Width) + " x " + std::to_string(header.Height);
-                } catch (const Exception& error) {
-                    size = std::string("unreadable (") + error.what() + ")";
-                }
-            }
-        }
-        std::printf("%7d %12d %12lld  %s\n", i, trailer.Offsets[static_cast<size_t>(i)],
-                    static_cast<long long>(length), size.c_str());
-    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        std::printf("%7zu %12d %12lld  %s\n", i, entries[i].Offset, static_cast<long long>(entries[i].Length),
+                    entries[i].Size.c_str());
     return 0;
 }
 

@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import time
 
+import bounded_commands  # noqa: F401  (a bound on every command started)
 from PIL import Image
 
 BUILD_DIR = os.path.abspath(os.environ.get("BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
