@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
@@ -179,6 +180,29 @@ TEST_F(MakerTest, PeakMemoryDoesNotFollowThePictureSize) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fs::file_size(folder_ / "album") - fs::file_size(fs::canonical(PAGEFOLD_MAKE_PATH)), (300u << 20) + 8);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB at the peak, for a 300 MB picture";
+}
+
+// Ctrl-C (or SIGTERM, SIGHUP) while an album is written leaves nothing: no
+// album, no hidden half-made file.
+TEST_F(MakerTest, AnInterruptedMakerLeavesNothingBehind) {
+    const std::string big = folder_ / "big.jpg";
+    test::WriteFile(big, pictures_[0]);
+    // 1.5 GB (sparse): the copy takes seconds, the signal comes at 0.2 s.
+    ASSERT_EQ(::truncate(big.c_str(), int64_t{1536} << 20), 0);
+    const std::vector<std::string> before = FolderEntries(folder_.Path());
+    for (int signal : {SIGINT, SIGTERM}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(PAGEFOLD_MAKE_PATH, "pagefold-make", "-o", (folder_ / "album").c_str(), big.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::usleep(200 * 1000);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ends as the signal ends it: " << status;
+        EXPECT_EQ(FolderEntries(folder_.Path()), before);
+    }
 }
 
 // The album is made as executable as the user's umask allows.
