@@ -82,7 +82,8 @@ std::vector<int32_t> PlanOffsets(int64_t viewerSize, const std::vector<int64_t>&
     return offsets;
 }
 
-void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures) {
+void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures,
+               const MakeOptions& options) {
     // Sizes first: an album that cannot be made is refused before a byte is written.
     std::vector<int64_t> sizes;
     for (const std::string& path : pictures) sizes.push_back(SizeOf(path));
@@ -107,8 +108,16 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
     for (const std::string& path : pictures) {
         int64_t size = 0;
         ReadOnlyFile picture = OpenPicture(path, size);
-        album.CopyFrom(picture, size, path);
-        written.push_back(size);
+        const std::optional<std::vector<uint8_t>> replaced =
+            options.Prepare ? options.Prepare(path, picture, size) : std::nullopt;
+        if (replaced) {
+            album.Write(replaced->data(), replaced->size());
+            written.push_back(static_cast<int64_t>(replaced->size()));
+        } else {
+            album.CopyFrom(picture, size, path);
+            written.push_back(size);
+        }
+        if (options.Progress) options.Progress(written.size(), pictures.size(), album.Written(), path);
     }
     // The files may have changed since they were measured: the offsets come
     // from what was written.

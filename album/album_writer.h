@@ -5,10 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pagefold {
+
+class ReadOnlyFile;
+
+struct MakeOptions {
+    // Asked for each picture (open, its header checked): the bytes to put
+    // into the album instead of the file's (a picture turned upright), or
+    // nothing to copy the file as it is.
+    std::function<std::optional<std::vector<uint8_t>>(const std::string& path, ReadOnlyFile& file, int64_t size)>
+        Prepare;
+    // Told after each picture: how many are done of how many, the bytes
+    // written so far, and the picture's name.
+    std::function<void(size_t done, size_t count, int64_t bytes, const std::string& path)> Progress;
+};
 
 // The offsets the pictures get behind a viewer of `viewerSize` bytes.
 // Raises an Exception naming the first picture that would start at or past
@@ -23,6 +38,7 @@ std::vector<int32_t> PlanOffsets(int64_t viewerSize, const std::vector<int64_t>&
 // executable (0755). The sizes are checked before anything is written, so a
 // too-large album is refused at once. Raises an Exception naming the file at fault; nothing
 // is then left at `output` (an existing file there stays as it was).
-void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures);
+void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures,
+               const MakeOptions& options = {});
 
 }  // namespace pagefold

@@ -14,13 +14,20 @@ int main(int argc, char** argv) {
     // A file-size limit makes a write fail ("Stream write error"), not the
     // process die.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (IsMakeToolStart(argc, argv)) return RunMakeTool(argc, argv);
-    const std::string title = ApplicationTitle(RunningExecutablePath());
+    std::string album = "/proc/self/exe";
+    if (IsMakeToolStart(argc, argv)) {
+        // "pagefold-make --show ALBUM" shows an album that cannot run itself
+        // (one that lost its executable bit); everything else makes albums.
+        const std::optional<std::string> shown = AlbumToShow(argc, argv);
+        if (!shown) return RunMakeTool(argc, argv);
+        album = *shown;
+    }
+    const std::string title = ApplicationTitle(album == "/proc/self/exe" ? RunningExecutablePath() : album);
     std::string error;
     const std::unique_ptr<GtkPlatform> platform = GtkPlatform::Open(title, error);
     if (!platform) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), error.c_str());
         return 1;
     }
-    return RunAlbumProgram(*platform, "/proc/self/exe");
+    return RunAlbumProgram(*platform, album);
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "album/album_listing.h"
+#include "tools/album_listing.h"
 #include "album/viewer_part.h"
 #include "base/errors.h"
 #include "base/file_streams.h"

@@ -103,7 +103,7 @@ TEST_F(MakerTest, ListShowsEachPicturesPlaceAndSize) {
     EXPECT_NE(list.output.find("3 pictures"), std::string::npos) << list.output;
     for (size_t i = 0; i < 3; ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "%7zu %12d %12zu  %s\n", i, offsets[i], pictures_[i].size(), sizes[i]);
+        std::snprintf(line, sizeof line, "%7zu %12d %12zu  %-16s %s\n", i, offsets[i], pictures_[i].size(), "1", sizes[i]);
         EXPECT_NE(list.output.find(line), std::string::npos) << "missing: " << line << "in:\n" << list.output;
     }
 }

@@ -4,6 +4,11 @@
 //
 //   pagefold-sample -o OUT.jpg [--scene landscape|city|flowers|lights] [--size WxH]
 //                   [--seed N] [--gray] [--progressive] [--quality Q]
+//                   [--stored-as ORIENTATION] [--taken "YYYY:MM:DD HH:MM:SS"]
+//
+// --stored-as stores the picture as a camera or phone does when it was held
+// that way: the pixels turned, and an EXIF orientation (1 to 8) that tells a
+// viewer how to show them upright. --taken adds the EXIF time taken.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/exif_writer.h"
 #include "pictures/jpeg_encoder.h"
 
 namespace {
@@ -191,10 +197,41 @@ std::vector<uint8_t> PaintLights(int width, int height, unsigned seed) {
     return rgb;
 }
 
+// The pixels of an upright picture (w x h, `components` bytes a pixel) as
+// stored under EXIF orientation `orientation`: each stored pixel is the
+// upright pixel the orientation's display transform takes it to.
+std::vector<uint8_t> StoredAs(const std::vector<uint8_t>& upright, int w, int h, int components, int orientation,
+                              int& storedWidth, int& storedHeight) {
+    const bool quarter = orientation >= 5;
+    storedWidth = quarter ? h : w;
+    storedHeight = quarter ? w : h;
+    const int ws = storedWidth, hs = storedHeight;
+    std::vector<uint8_t> stored(upright.size());
+    for (int ys = 0; ys < hs; ++ys)
+        for (int xs = 0; xs < ws; ++xs) {
+            int xd = xs, yd = ys;
+            switch (orientation) {
+                case 2: xd = ws - 1 - xs; break;
+                case 3: xd = ws - 1 - xs, yd = hs - 1 - ys; break;
+                case 4: yd = hs - 1 - ys; break;
+                case 5: xd = ys, yd = xs; break;
+                case 6: xd = hs - 1 - ys, yd = xs; break;
+                case 7: xd = hs - 1 - ys, yd = ws - 1 - xs; break;
+                case 8: xd = ys, yd = ws - 1 - xs; break;
+                default: break;
+            }
+            const size_t from = (static_cast<size_t>(yd) * w + xd) * components;
+            const size_t to = (static_cast<size_t>(ys) * ws + xs) * components;
+            std::copy_n(&upright[from], components, &stored[to]);
+        }
+    return stored;
+}
+
 int Usage() {
     std::fputs(
         "usage: pagefold-sample -o OUT.jpg [--scene landscape|city|flowers|lights] [--size WxH] [--seed N]\n"
-        "                       [--gray] [--progressive] [--quality Q]\n",
+        "                       [--gray] [--progressive] [--quality Q] [--stored-as ORIENTATION]\n"
+        "                       [--taken \"YYYY:MM:DD HH:MM:SS\"]\n",
         stderr);
     return 1;
 }
@@ -206,6 +243,7 @@ int main(int argc, char** argv) {
     int width = 1600, height = 1200, quality = 90;
     unsigned seed = 1;
     bool gray = false;
+    pagefold::ExifFields exif;
     pagefold::JpegEncoding encoding;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -224,6 +262,12 @@ int main(int argc, char** argv) {
             gray = true;
         } else if (arg == "--progressive") {
             encoding.Progressive = true;
+        } else if (arg == "--stored-as" && hasValue) {
+            exif.Orientation = std::atoi(argv[++i]);
+            if (exif.Orientation < 1 || exif.Orientation > 8) return Usage();
+        } else if (arg == "--taken" && hasValue) {
+            exif.TakenAt = argv[++i];
+            if (exif.TakenAt.size() != 19) return Usage();
         } else {
             return Usage();
         }
@@ -245,7 +289,9 @@ int main(int argc, char** argv) {
         pixels.swap(luma);
         components = 1;
     }
-    const std::vector<uint8_t> jpeg = pagefold::EncodeJpeg(pixels.data(), width, height, components, encoding);
+    if (exif.Orientation > 1) pixels = StoredAs(pixels, width, height, components, exif.Orientation, width, height);
+    std::vector<uint8_t> jpeg = pagefold::EncodeJpeg(pixels.data(), width, height, components, encoding);
+    if (exif.Orientation > 0 || !exif.TakenAt.empty()) jpeg = pagefold::WithExif(jpeg, exif);
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     if (!out) {

@@ -1,5 +1,6 @@
-#include "album/album_listing.h"
+#include "tools/album_listing.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -7,15 +8,23 @@
 #include "base/errors.h"
 #include "base/file_streams.h"
 #include "pictures/jpeg_decoder.h"
+#include "tools/orientation.h"
 
 namespace pagefold {
+namespace {
+constexpr int64_t kMarkersRead = 256 * 1024;
+}
 
 std::vector<AlbumListEntry> ListAlbumPictures(ReadOnlyFile& file) {
     const AlbumTrailer trailer = ReadTrailer(file);
     const int64_t fileSize = file.Size();
     std::vector<AlbumListEntry> entries;
     entries.reserve(static_cast<size_t>(trailer.Count));
-    std::map<std::pair<int64_t, int64_t>, std::string> seen;
+    struct Seen {
+        std::string Size;
+        int Orientation = 1, TurnedFrom = 0;
+    };
+    std::map<std::pair<int64_t, int64_t>, Seen> seen;
     for (int32_t i = 0; i < trailer.Count; ++i) {
         AlbumListEntry entry;
         entry.Offset = trailer.Offsets[static_cast<size_t>(i)];
@@ -23,20 +32,28 @@ std::vector<AlbumListEntry> ListAlbumPictures(ReadOnlyFile& file) {
         // An extent of length 0 stands for the whole file.
         const int64_t start = entry.Length == 0 ? 0 : entry.Offset;
         const int64_t span = entry.Length == 0 ? fileSize : entry.Length;
-        std::string& size = seen[{start, span}];
-        if (size.empty()) {
+        Seen& known = seen[{start, span}];
+        if (known.Size.empty()) {
             if (start < 0 || span < 0 || start + span > fileSize) {
-                size = std::string("unreadable (") + EReadError().what() + ")";
+                known.Size = std::string("unreadable (") + EReadError().what() + ")";
             } else {
                 try {
                     const JpegHeader header = ReadJpegHeaderFromFile(file.Descriptor(), start, span);
-                    size = std::to_string(header.Width) + " x " + std::to_string(header.Height);
+                    known.Size = std::to_string(header.Width) + " x " + std::to_string(header.Height);
+                    // The markers lie at the start: a header's worth is enough.
+                    std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(span, kMarkersRead)));
+                    file.Seek(start);
+                    file.ReadBuffer(head.data(), static_cast<int64_t>(head.size()));
+                    known.Orientation = ReadOrientation(head);
+                    known.TurnedFrom = TurnedFromOrientation(head);
                 } catch (const Exception& error) {
-                    size = std::string("unreadable (") + error.what() + ")";
+                    known.Size = std::string("unreadable (") + error.what() + ")";
                 }
             }
         }
-        entry.Size = size;
+        entry.Size = known.Size;
+        entry.Orientation = known.Orientation;
+        entry.TurnedFrom = known.TurnedFrom;
         entries.push_back(std::move(entry));
     }
     return entries;

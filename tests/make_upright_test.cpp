@@ -1,0 +1,301 @@
+// The maker for real photo collections: pictures turned upright losslessly
+// (every pixel checked against the upright decode of the original), markers
+// kept, folders in natural order, sorting, progress only on a terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <utime.h>
+
+#include "album/album_format.h"
+#include "album/album_writer.h"
+#include "base/errors.h"
+#include "base/file_streams.h"
+#include "pictures/exif_writer.h"
+#include "pictures/jpeg_image.h"
+#include "tests/support/fixtures.h"
+#include "tools/orientation.h"
+#include "tools/picture_list.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+// A picture whose every pixel differs from its neighbours' in a way a turn or
+// a mirror cannot hide: red grows to the right, green downwards, blue with both.
+Bytes PatternJpeg(int width, int height) {
+    Bytes rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / (width - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (height - 1));
+            p[2] = static_cast<uint8_t>((x * 7 + y * 13) % 256);
+        }
+    // No chroma subsampling: a lossless turn then moves every decoded pixel
+    // exactly.
+    return test::EncodeRgb(rgb, width, height, JpegEncoding{92, false, false});
+}
+
+struct Rgb3 {
+    int r, g, b;
+};
+
+Rgb3 PixelOf(const TBitmap& bitmap, int x, int y) {
+    const uint8_t* p = bitmap.Row(y) + x * 3;
+    return Rgb3{p[2], p[1], p[0]};
+}
+
+// Where stored pixel (xs, ys) of a ws x hs picture is shown under EXIF
+// orientation `o`.
+std::pair<int, int> Shown(int o, int xs, int ys, int ws, int hs) {
+    switch (o) {
+        case 2: return {ws - 1 - xs, ys};
+        case 3: return {ws - 1 - xs, hs - 1 - ys};
+        case 4: return {xs, hs - 1 - ys};
+        case 5: return {ys, xs};
+        case 6: return {hs - 1 - ys, xs};
+        case 7: return {hs - 1 - ys, ws - 1 - xs};
+        case 8: return {ys, ws - 1 - xs};
+        default: return {xs, ys};
+    }
+}
+
+TBitmap Decoded(const Bytes& jpeg) {
+    TJPEGImage image;
+    image.LoadFromBytes(jpeg);
+    return image.Bitmap();
+}
+
+// The largest difference of any channel between the picture in the album and
+// the original shown upright, at the best of the alignments the trimmed edges
+// allow.
+int LargestDifference(const TBitmap& album, const TBitmap& stored, int o) {
+    const int ws = stored.Width(), hs = stored.Height();
+    const int wd = o >= 5 ? hs : ws, hd = o >= 5 ? ws : hs;
+    TBitmap upright;
+    upright.SetSize(wd, hd);
+    for (int ys = 0; ys < hs; ++ys)
+        for (int xs = 0; xs < ws; ++xs) {
+            const auto [xd, yd] = Shown(o, xs, ys, ws, hs);
+            std::copy_n(stored.Row(ys) + xs * 3, 3, upright.MutableRow(yd) + xd * 3);
+        }
+    int best = 1 << 30;
+    for (int dx : {0, wd - album.Width()})
+        for (int dy : {0, hd - album.Height()}) {
+            int worst = 0;
+            for (int y = 0; y < album.Height(); ++y)
+                for (int x = 0; x < album.Width(); ++x) {
+                    const Rgb3 a = PixelOf(album, x, y), u = PixelOf(upright, x + dx, y + dy);
+                    worst = std::max({worst, std::abs(a.r - u.r), std::abs(a.g - u.g), std::abs(a.b - u.b)});
+                }
+            best = std::min(best, worst);
+        }
+    return best;
+}
+
+Bytes AlbumPicture(const std::string& album, int index) {
+    ReadOnlyFile file(::open(album.c_str(), O_RDONLY));
+    const AlbumTrailer trailer = ReadTrailer(file);
+    return ReadExtent(file, trailer.Offsets, index);
+}
+
+// A fake ICC profile segment, to see that markers come along.
+Bytes WithIcc(const Bytes& jpeg) {
+    const std::string payload = std::string("ICC_PROFILE") + '\0' + "\x01\x01pagefold test profile";
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    const size_t length = payload.size() + 2;
+    for (uint8_t byte : {uint8_t{0xFF}, uint8_t{0xE2}, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)})
+        out.push_back(byte);
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+bool Contains(const Bytes& haystack, const std::string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+class UprightTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::WriteFile(folder_ / "viewer", Bytes{0x7F, 'E', 'L', 'F', 0, 0, 0, 0}); }
+    test::ScratchFolder folder_;
+};
+
+TEST_F(UprightTest, EveryOrientationIsTurnedUprightLosslesslyKeepingTheMarkers) {
+    for (const auto& [width, height] : {std::pair{48, 32}, std::pair{53, 37}}) {
+        for (int o = 1; o <= 8; ++o) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", orientation " + std::to_string(o));
+            const Bytes stored = WithIcc(WithExif(PatternJpeg(width, height), ExifFields{o, ""}));
+            const std::string path = folder_ / "picture.jpg";
+            test::WriteFile(path, stored);
+            MakeOptions options;
+            options.Prepare = [](const std::string&, ReadOnlyFile& file, int64_t size) -> std::optional<Bytes> {
+                Bytes bytes(static_cast<size_t>(size));
+                file.Seek(0);
+                file.ReadBuffer(bytes.data(), size);
+                const int orientation = ReadOrientation(bytes);
+                if (orientation == 1) return std::nullopt;
+                return TurnUpright(bytes, orientation).Bytes;
+            };
+            MakeAlbum(folder_ / "album", folder_ / "viewer", {path}, options);
+            const Bytes picture = AlbumPicture(folder_ / "album", 0);
+            if (o == 1) {
+                EXPECT_EQ(picture, stored) << "an upright picture goes in as it is";
+                continue;
+            }
+            const TBitmap album = Decoded(picture);
+            const int wd = o >= 5 ? height : width, hd = o >= 5 ? width : height;
+            EXPECT_LE(wd - album.Width(), 15);
+            EXPECT_LE(hd - album.Height(), 15);
+            EXPECT_GE(album.Width(), wd - 15);
+            if (width % 8 == 0 && height % 8 == 0) {
+                EXPECT_EQ((std::pair{album.Width(), album.Height()}), (std::pair{wd, hd})) << "nothing trimmed";
+            }
+            EXPECT_LE(LargestDifference(album, Decoded(stored), o), 1) << "every pixel as the upright original";
+            EXPECT_EQ(ReadOrientation(picture), 1) << "no reader turns it a second time";
+            EXPECT_EQ(TurnedFromOrientation(picture), o);
+            EXPECT_TRUE(Contains(picture, "pagefold test profile")) << "the ICC profile is kept";
+        }
+    }
+}
+
+struct MakerOutput {
+    int status = -1;
+    std::string text;
+};
+
+// Runs the maker with `args`; with `terminal`, on a pseudo-terminal.
+MakerOutput RunMaker(const std::vector<std::string>& args, bool terminal = false) {
+    std::vector<char*> argv = {const_cast<char*>("pagefold-make")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    MakerOutput out;
+    int fd = -1;
+    pid_t child;
+    if (terminal) {
+        winsize size{24, 100, 0, 0};
+        child = ::forkpty(&fd, nullptr, nullptr, &size);
+    } else {
+        int pipe[2];
+        if (::pipe(pipe) != 0) return out;
+        child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe[1], 1);
+            ::dup2(pipe[1], 2);
+        }
+        ::close(pipe[1]);
+        fd = pipe[0];
+    }
+    if (child == 0) {
+        ::execv(PAGEFOLD_MAKE_PATH, argv.data());
+        ::_exit(127);
+    }
+    std::array<char, 4096> buffer{};
+    ssize_t got;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) out.text.append(buffer.data(), static_cast<size_t>(got));
+    ::close(fd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+TEST_F(UprightTest, KeepOrientationPutsTheBytesInUnchangedAndListSaysWhatWasTurned) {
+    const Bytes sideways = WithExif(PatternJpeg(32, 16), ExifFields{6, ""});
+    test::WriteFile(folder_ / "a.jpg", sideways);
+    ASSERT_EQ(RunMaker({"-o", folder_ / "kept", "--keep-orientation", folder_ / "a.jpg"}).status, 0);
+    EXPECT_EQ(AlbumPicture(folder_ / "kept", 0), sideways);
+    ASSERT_EQ(RunMaker({"-q", "-o", folder_ / "turned", folder_ / "a.jpg", folder_ / "a.jpg"}).status, 0);
+    const MakerOutput kept = RunMaker({"--list", folder_ / "kept"});
+    const MakerOutput turned = RunMaker({"--list", folder_ / "turned"});
+    EXPECT_NE(kept.text.find("  6                32 x 16"), std::string::npos) << kept.text;
+    EXPECT_NE(turned.text.find("  1 (turned, was 6) 16 x 32"), std::string::npos) << turned.text;
+}
+
+TEST(NaturalOrderTest, NumbersCompareByValue) {
+    const std::vector<std::string> sorted = {"IMG_1.jpg", "IMG_2.jpg", "img_3.JPG", "IMG_10.jpg", "IMG_010a.jpg",
+                                             "IMG_11.jpg", "IMG_100.jpg", "photo", "Photo 2", "photo 10"};
+    for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+        EXPECT_TRUE(NaturalLess(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
+        EXPECT_FALSE(NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1] << " !< " << sorted[i];
+    }
+}
+
+TEST_F(UprightTest, FoldersGiveTheirJpegsInNaturalOrderAndSortingAppliesToAll) {
+    const std::string trip = folder_ / "Trip";
+    fs::create_directories(trip + "/sub");
+    const Bytes jpeg = test::FlatJpeg(8, 8, test::kRed);
+    // Names and times: the EXIF time decides --sort time where there is one.
+    test::WriteFile(trip + "/IMG_10.jpg", WithExif(jpeg, ExifFields{0, "2024:05:03 10:00:00"}));
+    test::WriteFile(trip + "/IMG_2.JPEG", WithExif(jpeg, ExifFields{0, "2024:05:01 10:00:00"}));
+    test::WriteFile(trip + "/holiday", jpeg);  // a JPEG by its content, whatever its name
+    test::WriteFile(trip + "/notes.txt", {'h', 'i'});
+    test::WriteFile(trip + "/clip.mp4", {0, 0, 0, 0x18});
+    test::WriteFile(trip + "/sub/IMG_1.jpg", jpeg);  // sub-folders are not looked into
+    const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 86400 * 3650, 0}};
+    ::utimensat(AT_FDCWD, (trip + "/holiday").c_str(), old, 0);  // taken ten years ago, by its file time
+
+    const PictureList list = ExpandArguments({trip, folder_ / "viewer"});
+    EXPECT_EQ(list.Pictures, (std::vector<std::string>{trip + "/holiday", trip + "/IMG_2.JPEG", trip + "/IMG_10.jpg",
+                                                       folder_ / "viewer"}));
+    ASSERT_EQ(list.Skipped.size(), 1u);
+    EXPECT_EQ(list.Skipped[0].second, (std::vector<std::string>{"clip.mp4", "notes.txt"}));
+
+    std::vector<std::string> byTime = {trip + "/IMG_10.jpg", trip + "/IMG_2.JPEG", trip + "/holiday"};
+    SortPictures(byTime, SortOrder::Time);
+    EXPECT_EQ(byTime, (std::vector<std::string>{trip + "/holiday", trip + "/IMG_2.JPEG", trip + "/IMG_10.jpg"}));
+    std::vector<std::string> byName = {trip + "/IMG_10.jpg", folder_ / "b/IMG_9.jpg", trip + "/IMG_2.JPEG"};
+    SortPictures(byName, SortOrder::Name);
+    EXPECT_EQ(byName, (std::vector<std::string>{trip + "/IMG_2.JPEG", folder_ / "b/IMG_9.jpg", trip + "/IMG_10.jpg"}));
+
+    // The maker: one line names what was skipped; an explicit file that is no
+    // JPEG is still refused.
+    const MakerOutput made = RunMaker({"-o", folder_ / "album", trip});
+    EXPECT_EQ(made.status, 0) << made.text;
+    EXPECT_NE(made.text.find(trip + ": skipped 2 files that are not JPEG: clip.mp4 notes.txt"), std::string::npos)
+        << made.text;
+    const MakerOutput refused = RunMaker({"-o", folder_ / "album2", trip, trip + "/notes.txt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.text.find("notes.txt: not a JPEG picture"), std::string::npos) << refused.text;
+    EXPECT_FALSE(test::Exists(folder_ / "album2"));
+    const MakerOutput quiet = RunMaker({"-q", "-o", folder_ / "album3", trip});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.text, "") << "--quiet says nothing but errors";
+}
+
+TEST_F(UprightTest, ProgressShowsOnATerminalOnly) {
+    // Two pictures of 250 MB (small JPEGs with long tails): the making takes
+    // longer than a moment.
+    for (const char* name : {"one.jpg", "two.jpg"}) {
+        test::WriteFile(folder_ / name, test::FlatJpeg(8, 8, test::kBlue));
+        ASSERT_EQ(::truncate((folder_ / name).c_str(), 250 << 20), 0);
+    }
+    const std::vector<std::string> args = {"-o", folder_ / "album", folder_ / "one.jpg", folder_ / "two.jpg"};
+    const MakerOutput terminal = RunMaker(args, true);
+    EXPECT_EQ(terminal.status, 0) << terminal.text;
+    // Pictures done, megabytes written (the viewer's part included), the picture.
+    const size_t drawn = terminal.text.find("\r\033[K1/2 pictures  ");
+    ASSERT_NE(drawn, std::string::npos) << terminal.text;
+    EXPECT_NE(terminal.text.find(" MB  one.jpg", drawn), std::string::npos) << terminal.text;
+    EXPECT_NE(terminal.text.find("\r\033[K"), std::string::npos) << "the line is cleared";
+    EXPECT_NE(terminal.text.find("made " + (folder_ / "album") + ": 2 pictures"), std::string::npos);
+    const MakerOutput piped = RunMaker(args);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.text.find("pictures  "), std::string::npos) << piped.text;
+    EXPECT_EQ(piped.text.find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pagefold

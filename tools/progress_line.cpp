@@ -1,0 +1,54 @@
+#include "tools/progress_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace pagefold {
+namespace {
+
+constexpr auto kMoment = std::chrono::milliseconds(300);
+constexpr auto kInterval = std::chrono::milliseconds(100);
+
+int TerminalWidth() {
+    winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+}  // namespace
+
+std::string ProgressText(size_t done, size_t count, int64_t bytes, const std::string& name, int width) {
+    const size_t slash = name.rfind('/');
+    const std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+    char head[96];
+    std::snprintf(head, sizeof head, "%zu/%zu pictures  %.1f MB  ", done, count, static_cast<double>(bytes) / 1e6);
+    std::string line = head + shown;
+    // One column short of the width: a full line would wrap on some terminals.
+    const size_t room = width > 1 ? static_cast<size_t>(width - 1) : 0;
+    if (line.size() > room) line = room > 3 ? line.substr(0, room - 3) + "..." : line.substr(0, room);
+    return line;
+}
+
+ProgressLine::ProgressLine(bool enabled)
+    : enabled_(enabled && ::isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
+
+void ProgressLine::Update(size_t done, size_t count, int64_t bytes, const std::string& name) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kMoment || (drawn_ && now - last_ < kInterval && done < count)) return;
+    std::fprintf(stderr, "\r\033[K%s", ProgressText(done, count, bytes, name, TerminalWidth()).c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+    last_ = now;
+}
+
+void ProgressLine::Clear() {
+    if (!drawn_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    drawn_ = false;
+}
+
+}  // namespace pagefold
