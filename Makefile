@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all build deps check check-sanitize demo fuzz bench clean
+.PHONY: all build deps check check-sanitize demo fuzz bench install clean
 
 all: build
 
@@ -45,6 +45,12 @@ fuzz: deps
 	  -DPAGEFOLD_GTK=OFF -DBUILD_TESTING=OFF -DPAGEFOLD_BENCH=OFF
 	cmake --build build-fuzz -j$(JOBS)
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+# Installs pagefold-make (the viewer under the maker's name), its manual
+# pages and bash completion under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: deps
 	$(MAKE) build

@@ -86,21 +86,22 @@ class Album:
     def copy_path(self):
         return os.path.join(self.home, "tmp", "pagefold-%d" % os.geteuid(), "tmp.pic")
 
-    def start(self):
-        """Starts the album; what it writes to stderr goes to errors(n), n
-        counting the starts from 0."""
-        return self.start_many(1)[0]
+    def start(self, *prefix):
+        """Starts the album (behind `prefix`, a command that shows it);
+        what it writes to stderr goes to errors(n), n counting the starts
+        from 0."""
+        return self._launch(list(prefix))[1]
 
     def start_many(self, count):
         """Starts `count` albums at once. A start that cannot reach the
         display is not started again: the test sees it fail."""
         return [self._launch()[1] for _ in range(count)]
 
-    def _launch(self):
+    def _launch(self, prefix=()):
         n = self.launches
         self.launches += 1
         with open(self.errors_path(n), "wb") as errors:
-            process = subprocess.Popen([self.path], env=self.env, stdout=subprocess.DEVNULL, stderr=errors,
+            process = subprocess.Popen(list(prefix) + [self.path], env=self.env, stdout=subprocess.DEVNULL, stderr=errors,
                                        start_new_session=True)
         process.errors_index = n
         self.processes.append(process)

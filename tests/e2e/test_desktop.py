@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop import VIEWER, Album, XServer, close_to, split_picture  # noqa: E402
+from desktop import MAKER, VIEWER, Album, XServer, close_to, split_picture  # noqa: E402
 
 LEFT = [(230, 30, 30), (30, 200, 30), (30, 30, 230), (230, 230, 30)]
 RIGHT = [(245, 245, 245), (180, 240, 120), (128, 128, 128), (120, 70, 20)]
@@ -282,6 +282,19 @@ class DesktopTest(XTest):
         self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
         # Its one picture (the album's third) on the first right-hand page.
         self.album.wait_for(lambda: page(self.album.screenshot(), True, True) == 2, 5, "the picture on the first page")
+
+
+    def test_show_opens_an_album_that_lost_its_executable_bit(self):
+        self.album = Album(self.x, coloured_pictures(), "Mailed")
+        os.chmod(self.album.path, 0o644)  # as a download or a mail leaves it
+        process = self.album.start(MAKER, "--show")
+        window = self.album.album_window()
+        self.assertEqual(window[1:], (WINDOW[0], WINDOW[1], 677, 535))
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        self.turned((0, 2, 1, 3))
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0)
+        self.assertFalse(os.path.exists(self.album.copy_path))
 
 
 class ExportTest(XTest):
