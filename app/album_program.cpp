@@ -15,9 +15,9 @@ int RunAlbumProgram(Platform& platform, const std::string& executablePath, const
     std::optional<SingleInstanceToken> token;
     try {
         token.emplace(tokenFolder);
-    } catch (const Exception& error) {
+    } catch (...) {
         // Without a trustworthy token the program cannot know it is alone.
-        platform.Modal().ErrorReport(ErrorReportText(error.what()));
+        platform.Modal().ErrorReport(CurrentErrorReportText());
         return 0;
     }
     if (token->Existed()) {
@@ -32,16 +32,14 @@ int RunAlbumProgram(Platform& platform, const std::string& executablePath, const
         form->ExecutablePath = executablePath;
         form->Create();  // an error in FormCreate is reported there, and start-up goes on
         const TPoint at = CentredPosition(platform.Desktop().VirtualDesktop(), form->ClientWidth, form->ClientHeight);
-        form->Left = at.X;
-        form->Top = at.Y;
+        form->SetLeft(at.X);
+        form->SetTop(at.Y);
         form->Show();
         platform.RunLoop();
-    } catch (const Exception& error) {
-        form.reset();
-        platform.Modal().ErrorReport(ErrorReportText(error.what()));
     } catch (...) {
+        const std::string text = CurrentErrorReportText();
         form.reset();
-        platform.Modal().ErrorReport("");
+        platform.Modal().ErrorReport(text);
     }
     token->ReleaseOwnership();
     // The window goes last: hidden, then FormDestroy closes the album and

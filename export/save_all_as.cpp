@@ -25,9 +25,8 @@ void TAlbumForm::saveall1Click(TComponent& /*Sender*/) {
         const std::string output = ExportFileName(chosen, filterIndex, i + 1);
         SavePictureDialog1.SetFileName(output);
         if (filterIndex == 1) {
-            // The stored bytes, whatever the quality says.
+            // The stored bytes, as they are.
             TJPEGImage jpeg;
-            jpeg.CompressionQuality = 50;
             jpeg.Assign(picture);
             jpeg.SaveToFile(output);
         } else if (filterIndex == 2) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 #include <fcntl.h>
 
 #include <filesystem>
@@ -210,6 +212,30 @@ TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
         << "no full stop after a closing parenthesis";
     EXPECT_TRUE(fake_.Shown) << "start-up goes on";
     EXPECT_EQ(fake_.LoopsRun, 1);
+}
+
+// Whatever escapes the window's construction is reported as the window's own
+// handlers report it, and the program ends with 0.
+TEST_F(AlbumProgramTest, AnyErrorFromTheWindowsConstructionIsReportedWithItsText) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"our own error", [] { throw EReadError(); }, "Stream read error."},
+        {"a standard error", [] { throw std::runtime_error("the display went away"); }, "the display went away."},
+        {"no memory", [] { throw std::bad_alloc(); }, "Out of system resources."},
+        {"something else", [] { throw 42; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        fake.BeforeWindow = c.fail;
+        EXPECT_EQ(RunAlbumProgram(fake, album_, TokenFolder()), 0);
+        EXPECT_EQ(fake.ErrorReports, std::vector<std::string>{c.report});
+        EXPECT_EQ(fake.LoopsRun, 0);
+    }
 }
 
 TEST_F(AlbumProgramTest, PlacementFollowsTheDesktop) {

@@ -35,19 +35,15 @@ TAlbumForm::~TAlbumForm() {
 }
 
 void TAlbumForm::Dispatch(const std::function<void()>& handler) {
-    std::string message;
+    std::string text;
     try {
         handler();
         return;
-    } catch (const std::bad_alloc&) {
-        message = EOutOfResources().what();
-    } catch (const std::exception& error) {
-        message = error.what();
     } catch (...) {
-        message.clear();
+        text = CurrentErrorReportText();
     }
     router_.CancelCapture();
-    platform_.Modal().ErrorReport(ErrorReportText(message));
+    platform_.Modal().ErrorReport(text);
 }
 
 void TAlbumForm::Create() {

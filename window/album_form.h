@@ -53,13 +53,13 @@ public:
     TSavePictureDialog SavePictureDialog1;
 
     // --- The window's own properties --------------------------------------
-    int Left = 0;  // screen position of the window's top-left corner
+    // Screen position of the window's top-left corner: read here, written
+    // through SetLeft and SetTop (or by the desktop, through Moved).
+    int Left = 0;
     int Top = 0;
     int ClientWidth = 0;
     int ClientHeight = 0;
-    std::string Caption;
     uint32_t Color = 0;  // filled behind all page views
-    bool DoubleBuffered = false;
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TKeyEvent OnKeyDown;
@@ -88,6 +88,10 @@ public:
     void Auto1Click(TComponent& Sender);
     void GetthisAlbumsMaketools1Click(TComponent& Sender);
     void saveall1Click(TComponent& Sender);
+
+    // The closed album's first spread: pictures 0 to 3 on Image1, Image2,
+    // Image4 and Image5, as many as there are.
+    void LoadFirstSpread();
 
     // The album reader's operations, as the window uses them.
     void OpenAlbum();
@@ -150,6 +154,10 @@ private:
     PixelSurface frame_;
     Compositor compositor_;
     bool shown_ = false;
+    // Width every turning page folds through, captured from the first tick
+    // this window handles (always 320: the first tick follows a reset).
+    int32_t fullWidth_ = 0;
+    bool fullWidthCaptured_ = false;
 };
 
 // Where "Get this Album's Make Tool" proposes to save the tool, and what it

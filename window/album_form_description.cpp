@@ -8,37 +8,42 @@ namespace pagefold {
 const FormDescription kAlbumForm = {
     /*Left*/ 200, /*Top*/ 244,
     /*ClientWidth*/ 677, /*ClientHeight*/ 535,
-    /*Caption*/ "AlbumForm",
     /*Visible*/ true,
 };
+
+// The tables below are laid out as tables; the formatter leaves them so.
+// clang-format off
 
 // The spine of the book is x = 337: right-hand pages run 337-656, left-hand
 // pages (width -320) 17-336.
 const PageViewDescription kPageViews[8] = {
-    //  view                   Left  Top  Width Height  picture                     OnClick
-    {&TAlbumForm::Image8, 0, 0, 677, 535, BuiltinPicture::Background, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image1, 337, 23, 320, 240, BuiltinPicture::None, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image2, 337, 23, 320, 240, BuiltinPicture::None, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image3, 337, 23, 320, 240, BuiltinPicture::None, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image4, 337, 270, 320, 240, BuiltinPicture::None, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image5, 337, 270, 320, 240, BuiltinPicture::None, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image6, 337, 270, 320, 240, BuiltinPicture::None, nullptr},
-    {&TAlbumForm::Image7, 337, 20, 321, 489, BuiltinPicture::Cover, &TAlbumForm::BitBtn1Click},
+    // view                 Left  Top  Width  Height  picture                     OnClick
+    {&TAlbumForm::Image8,      0,   0,   677,    535,  BuiltinPicture::Background, &TAlbumForm::BitBtn1Click},
+    {&TAlbumForm::Image1,    337,  23,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
+    {&TAlbumForm::Image2,    337,  23,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
+    {&TAlbumForm::Image3,    337,  23,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
+    {&TAlbumForm::Image4,    337, 270,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
+    {&TAlbumForm::Image5,    337, 270,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
+    {&TAlbumForm::Image6,    337, 270,   320,    240,  BuiltinPicture::None,       nullptr},
+    {&TAlbumForm::Image7,    337,  20,   321,    489,  BuiltinPicture::Cover,      &TAlbumForm::BitBtn1Click},
 };
 
 const TimerDescription kTimers[2] = {
-    {&TAlbumForm::Timer1, false, 10, &TAlbumForm::Timer1Timer},
-    {&TAlbumForm::Timer2, false, 5000, &TAlbumForm::BitBtn1Click},
+    // timer                Enabled  Interval  OnTimer
+    {&TAlbumForm::Timer1,   false,      10,    &TAlbumForm::Timer1Timer},
+    {&TAlbumForm::Timer2,   false,    5000,    &TAlbumForm::BitBtn1Click},
 };
 
 const MenuItemDescription kMenuItems[5] = {
-    {&TAlbumForm::Close1, "&Exit", false, &TAlbumForm::Close1Click},
-    {&TAlbumForm::Restart1, "&Close", false, &TAlbumForm::Restart1Click},
-    {&TAlbumForm::Auto1, "&Auto", true, &TAlbumForm::Auto1Click},
-    {&TAlbumForm::saveall1, "&Save All As...", false, &TAlbumForm::saveall1Click},
-    {&TAlbumForm::GetthisAlbumsMaketools1, "Get this Album's Make Tool", false,
-     &TAlbumForm::GetthisAlbumsMaketools1Click},
+    // item                                  Caption                        Checkable  OnClick
+    {&TAlbumForm::Close1,                    "&Exit",                       false,     &TAlbumForm::Close1Click},
+    {&TAlbumForm::Restart1,                  "&Close",                      false,     &TAlbumForm::Restart1Click},
+    {&TAlbumForm::Auto1,                     "&Auto",                       true,      &TAlbumForm::Auto1Click},
+    {&TAlbumForm::saveall1,                  "&Save All As...",             false,     &TAlbumForm::saveall1Click},
+    {&TAlbumForm::GetthisAlbumsMaketools1,   "Get this Album's Make Tool",  false,     &TAlbumForm::GetthisAlbumsMaketools1Click},
 };
+
+// clang-format on
 
 const SaveDialogDescription kSavePictureDialog = {
     "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|Metafiles (*.wmf)|*.wmf",
@@ -65,11 +70,10 @@ std::unique_ptr<TGraphic> MakeBuiltinPicture(BuiltinPicture picture) {
 }  // namespace
 
 void ApplyAlbumFormDescription(TAlbumForm& form) {
-    form.Left = kAlbumForm.Left;
-    form.Top = kAlbumForm.Top;
+    form.SetLeft(kAlbumForm.Left);
+    form.SetTop(kAlbumForm.Top);
     form.ClientWidth = kAlbumForm.ClientWidth;
     form.ClientHeight = kAlbumForm.ClientHeight;
-    form.Caption = kAlbumForm.Caption;
     form.Color = form.platform_.Desktop().ButtonHighlightColour();
 
     auto bind = [&form](void (TAlbumForm::*handler)(TComponent&)) -> TNotifyEvent {
@@ -98,7 +102,6 @@ void ApplyAlbumFormDescription(TAlbumForm& form) {
     for (const PageViewDescription& d : kPageViews) {
         TPageView& view = form.*d.View;
         view.SetBounds(d.Left, d.Top, d.Width, d.Height);
-        view.Stretch = true;
         view.PopupMenu = &form.PopupMenu1;
         view.OnClick = bind(d.OnClick);
         view.OnMouseDown = mouseDown;

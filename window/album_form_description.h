@@ -15,7 +15,6 @@ enum class BuiltinPicture { None, Background, Cover };
 struct FormDescription {
     int Left, Top;  // design-time position, replaced by centring on the desktop
     int ClientWidth, ClientHeight;
-    const char* Caption;  // never shown: the window has no caption bar
     bool Visible;
 };
 

@@ -5,11 +5,6 @@
 namespace pagefold {
 namespace {
 
-// Width every turning page folds through, captured from the first tick the
-// process ever handles (always 320: the first tick follows a reset).
-int32_t FullWidth = 0;
-bool FullWidthCaptured = false;
-
 constexpr int32_t kPageWidth = 320;
 constexpr int32_t kStep = 10;
 
@@ -22,6 +17,10 @@ void TAlbumForm::ResetAlbum() {
     for (TPageView* view : {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7}) view->SetWidth(kPageWidth);
     Image7.SetVisible(true);
     Image7.BringToFront();
+    LoadFirstSpread();
+}
+
+void TAlbumForm::LoadFirstSpread() {
     const int32_t count = Album.ImageCount;
     if (count > 0) LoadPicture(0, Image1);
     if (count > 1) LoadPicture(1, Image2);
@@ -34,10 +33,7 @@ void TAlbumForm::BitBtn1Click(TComponent& /*Sender*/) {
     const int32_t count = Album.ImageCount;
 
     if (n == 0) {
-        if (count > 0) LoadPicture(0, Image1);
-        if (count > 1) LoadPicture(1, Image2);
-        if (count > 2) LoadPicture(2, Image4);
-        if (count > 3) LoadPicture(3, Image5);
+        LoadFirstSpread();
         if (count < 4) ResetAlbum();
     } else {
         // The views of each pair swap roles at every turn: the turning view
@@ -73,16 +69,16 @@ void TAlbumForm::BitBtn1Click(TComponent& /*Sender*/) {
 }
 
 void TAlbumForm::Timer1Timer(TComponent& /*Sender*/) {
-    if (!FullWidthCaptured) {
-        FullWidth = FlipTop->Width();
-        FullWidthCaptured = true;
+    if (!fullWidthCaptured_) {
+        fullWidth_ = FlipTop->Width();
+        fullWidthCaptured_ = true;
     }
     if (TurnCount == 0) return;
     if (TurnCount == 1) {
         Image7.SetWidth(Image7.Width() - kStep);
         if (Image7.Width() < 0) Image7.SetVisible(false);
     }
-    if (FlipTop->Width() > -FullWidth) {
+    if (FlipTop->Width() > -fullWidth_) {
         FlipTop->SetWidth(FlipTop->Width() - kStep);
         FlipBottom->SetWidth(FlipBottom->Width() - kStep);
         return;

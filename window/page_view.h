@@ -53,7 +53,7 @@ public:
     int ControlHeight() const override { return height_; }
 
     bool Enabled = true;
-    bool Stretch = true;
+    // Always stretched onto PictureRect(): the view has no other way to draw.
     TPicture Picture;
 
 private:

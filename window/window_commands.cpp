@@ -14,7 +14,6 @@
 namespace pagefold {
 
 void TAlbumForm::FormCreate(TComponent& /*Sender*/) {
-    DoubleBuffered = true;
     ResetAlbum();
     OpenAlbum();
 }
@@ -30,7 +29,6 @@ void TAlbumForm::FormMouseDown(TComponent& /*Sender*/, TMouseButton /*Button*/, 
 }
 
 void TAlbumForm::FormMouseMove(TComponent& /*Sender*/, TShiftState /*Shift*/, int X, int Y) {
-    DoubleBuffered = true;
     if (Dragging) {
         // Two separate moves, horizontal first.
         SetLeft(Left + X - DragOrigin.X);

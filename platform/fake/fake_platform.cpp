@@ -40,6 +40,7 @@ FakePlatform::~FakePlatform() = default;
 std::unique_ptr<WindowSurface> FakePlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                  int clientHeight) {
     if (client_) throw std::logic_error("the fake platform has one window");
+    if (BeforeWindow) BeforeWindow();
     client_ = &client;
     Screen = PixelSurface(clientWidth, clientHeight, kNeverPainted);
     return std::make_unique<Surface>(*this);

@@ -42,6 +42,8 @@ public:
     }
     std::function<void()> Loop;
     int LoopsRun = 0;
+    // Runs as the window is made (a test may throw from it).
+    std::function<void()> BeforeWindow;
 
     // --- The virtual clock and the event loop -------------------------------
     int64_t Now() const { return now_; }

@@ -16,6 +16,7 @@ uint16_t VirtualKeyFor(unsigned keyval) {
         return static_cast<uint16_t>(vk::Numpad0 + (keyval - GDK_KEY_KP_0));
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24) return static_cast<uint16_t>(vk::F1 + (keyval - GDK_KEY_F1));
 
+    // clang-format off
     static const std::unordered_map<unsigned, uint16_t> kKeys = {
         {GDK_KEY_BackSpace, vk::Back},      {GDK_KEY_Tab, vk::Tab},           {GDK_KEY_ISO_Left_Tab, vk::Tab},
         {GDK_KEY_KP_Tab, vk::Tab},          {GDK_KEY_Return, vk::Return},     {GDK_KEY_KP_Enter, vk::Return},
@@ -43,6 +44,7 @@ uint16_t VirtualKeyFor(unsigned keyval) {
         {GDK_KEY_backslash, vk::Oem5},      {GDK_KEY_bar, vk::Oem5},          {GDK_KEY_bracketright, vk::Oem6},
         {GDK_KEY_braceright, vk::Oem6},     {GDK_KEY_apostrophe, vk::Oem7},   {GDK_KEY_quotedbl, vk::Oem7},
     };
+    // clang-format on
     const auto it = kKeys.find(keyval);
     return it != kKeys.end() ? it->second : 0xFF;
 }

@@ -42,8 +42,8 @@ void AlbumWindow::OpenAlbum(const std::vector<Bytes>& pictures) {
     form_ = std::make_unique<TAlbumForm>(fake_);
     form_->ExecutablePath = AlbumPath();
     form_->Create();
-    form_->Left = 173;
-    form_->Top = 116;
+    form_->SetLeft(173);
+    form_->SetTop(116);
     form_->Show();
     fake_.RunIdle();
 }
