@@ -2,13 +2,18 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Extra CMake options for the first configure, e.g. -DPAGEFOLD_WERROR=ON (CI).
+CMAKE_FLAGS ?=
+# Ninja where it is installed: one progress line instead of pages of make's.
+GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build deps check check-sanitize demo fuzz bench install clean
 
 all: build
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -34,14 +39,14 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_aft
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   PAGEFOLD_SOAK_TURNS=20000
 check-sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_SANITIZE=ON -DPAGEFOLD_BENCH=OFF
+	cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_SANITIZE=ON -DPAGEFOLD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j$(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|gtk|regression|soak' --output-on-failure -j$(JOBS)
 
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_FUZZ=ON \
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_FUZZ=ON \
 	  -DPAGEFOLD_GTK=OFF -DBUILD_TESTING=OFF -DPAGEFOLD_BENCH=OFF
 	cmake --build build-fuzz -j$(JOBS)
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)

@@ -11,6 +11,10 @@ import time
 import bounded_commands  # noqa: F401  (a bound on every command started)
 from PIL import Image
 
+# Every wait below is bounded; the bounds stretch this much for a machine
+# busy with other work (a sanitizer build beside the tests, say).
+WAIT_STRETCH = 3
+
 BUILD_DIR = os.path.abspath(os.environ.get("BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
 VIEWER = os.path.join(BUILD_DIR, "pagefold")
 MAKER = os.path.join(BUILD_DIR, "pagefold-make")
@@ -152,7 +156,7 @@ class Album:
 
     def album_window(self, timeout=10):
         """Waits for the 677 x 535 album window and returns its position."""
-        deadline = time.time() + timeout
+        deadline = time.time() + timeout * WAIT_STRETCH
         while time.time() < deadline:
             for window in self.windows():
                 if window[3:] == (677, 535):
@@ -166,7 +170,7 @@ class Album:
                                       self.x.state()))
 
     def wait_for(self, predicate, timeout=10, what="condition"):
-        deadline = time.time() + timeout
+        deadline = time.time() + timeout * WAIT_STRETCH
         while time.time() < deadline:
             value = predicate()
             if value:
