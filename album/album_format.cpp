@@ -1,5 +1,7 @@
 #include "album/album_format.h"
 
+#include "base/little_endian.h"
+
 #include <cstring>
 
 #include "base/errors.h"
@@ -10,13 +12,6 @@ namespace {
 
 constexpr int64_t kCopyBlock = 61440;
 
-int32_t LittleEndian32(const uint8_t* bytes) {
-    const uint32_t value = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-                           (uint32_t{bytes[3]} << 24);
-    int32_t result;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
-}
 
 }  // namespace
 
@@ -34,7 +29,7 @@ AlbumTrailer ReadTrailer(ReadOnlyFile& file) {
     file.ReadBuffer(raw, 4);
 
     AlbumTrailer trailer;
-    const int32_t count = LittleEndian32(raw);
+    const int32_t count = GetI32(raw);
     const int64_t table = OffsetTablePosition(size, count);
     if (count < 0 || table < 0) throw EReadError();
 
@@ -42,7 +37,7 @@ AlbumTrailer ReadTrailer(ReadOnlyFile& file) {
     file.Seek(table);
     file.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     trailer.Offsets.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < trailer.Offsets.size(); ++i) trailer.Offsets[i] = LittleEndian32(&bytes[i * 4]);
+    for (size_t i = 0; i < trailer.Offsets.size(); ++i) trailer.Offsets[i] = GetI32(&bytes[i * 4]);
     trailer.Count = count;
     return trailer;
 }

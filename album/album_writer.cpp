@@ -10,6 +10,7 @@
 #include "album/album_format.h"
 #include "album/viewer_part.h"
 #include "base/file_streams.h"
+#include "base/little_endian.h"
 #include "base/pending_file.h"
 #include "base/errors.h"
 #include "pictures/bitmap.h"
@@ -43,20 +44,12 @@ ReadOnlyFile OpenPicture(const std::string& path, int64_t& size) {
     return file;
 }
 
-void PutLittleEndian32(std::vector<uint8_t>& out, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-}
-
 ReadOnlyFile OpenViewer(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Exception(path + ": cannot read (" + Reason() + ")");
+    ReadOnlyFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Descriptor() < 0) throw Exception(path + ": cannot read (" + Reason() + ")");
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw Exception(path + ": not a regular file");
-    }
-    return ReadOnlyFile(fd);
+    if (::fstat(file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) throw Exception(path + ": not a regular file");
+    return file;
 }
 
 int64_t SizeOf(const std::string& path) {
@@ -125,8 +118,8 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
 
     std::vector<uint8_t> trailer;
     trailer.reserve(offsets.size() * 4 + 4);
-    for (int32_t offset : offsets) PutLittleEndian32(trailer, offset);
-    PutLittleEndian32(trailer, static_cast<int32_t>(offsets.size()));
+    for (int32_t offset : offsets) Put32(trailer, static_cast<uint32_t>(offset));
+    Put32(trailer, static_cast<uint32_t>(offsets.size()));
     album.Write(trailer.data(), trailer.size());
     album.Commit(0777 & ~CurrentUmask());
 }

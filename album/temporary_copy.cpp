@@ -1,5 +1,6 @@
 #include "album/temporary_copy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -10,30 +11,13 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "base/file_descriptor.h"
 #include "base/private_folder.h"
 
 namespace pagefold {
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+using Descriptor = FileDescriptor;
 
 }  // namespace
 
@@ -75,17 +59,10 @@ bool CopyContents(int from, int to) {
     }
     char buffer[1 << 16];
     while (inOffset < size) {
-        const ssize_t got = ::pread(from, buffer, sizeof buffer, inOffset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(to, buffer + done, static_cast<size_t>(got - done), outOffset);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return false;
-            done += put;
-            outOffset += put;
-        }
-        inOffset += got;
+        const size_t block = static_cast<size_t>(std::min<off_t>(size - inOffset, static_cast<off_t>(sizeof buffer)));
+        if (!ReadFullyAt(from, buffer, block, inOffset) || !WriteFullyAt(to, buffer, block, outOffset)) return false;
+        inOffset += static_cast<off_t>(block);
+        outOffset += static_cast<off_t>(block);
     }
     return true;
 }

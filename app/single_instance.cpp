@@ -10,6 +10,7 @@
 
 #include "album/temporary_copy.h"
 #include "base/errors.h"
+#include "base/file_descriptor.h"
 #include "base/private_folder.h"
 
 namespace pagefold {
@@ -56,9 +57,7 @@ TokenLockFunctions TokenLocks{SystemFlock, SystemOfdLock};
 std::string TokenFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/') {
-        const int folder = OpenPrivateFolder(runtime, false);
-        if (folder >= 0) {
-            ::close(folder);
+        if (FileDescriptor(OpenPrivateFolder(runtime, false)).valid()) {
             std::string path = runtime;
             if (path.back() != '/') path += '/';
             return path;
@@ -70,21 +69,13 @@ std::string TokenFolder() {
 SingleInstanceToken::SingleInstanceToken(const std::string& folderPath) {
     const std::string path = folderPath + kTokenName;
     std::string problem;
-    const int folder = OpenPrivateFolder(folderPath, true, &problem);
-    if (folder < 0) throw EFOpenError(path, problem);
-    int gate = -1;
-    try {
-        gate = OpenLockFile(folder, std::string(kTokenName) + ".gate", path + ".gate");
-        fd_ = OpenLockFile(folder, kTokenName, path);
-    } catch (...) {
-        if (gate >= 0) ::close(gate);
-        ::close(folder);
-        throw;
-    }
-    ::close(folder);
+    const FileDescriptor folder(OpenPrivateFolder(folderPath, true, &problem));
+    if (!folder.valid()) throw EFOpenError(path, problem);
+    const FileDescriptor gate(OpenLockFile(folder.get(), std::string(kTokenName) + ".gate", path + ".gate"));
+    fd_ = OpenLockFile(folder.get(), kTokenName, path);
     // Only one starter at a time tests and takes: the gate is held for the
     // few system calls below, and released by the kernel if we die in them.
-    const LockResult gated = Lock(gate, true, true);
+    const LockResult gated = Lock(gate.get(), true, true);
     const LockResult test = gated == LockResult::Unsupported ? gated : Lock(fd_, true, false);
     if (test == LockResult::Taken) {
         // Nobody holds a reference: the token is ours. Turning the lock into
@@ -103,7 +94,6 @@ SingleInstanceToken::SingleInstanceToken(const std::string& folderPath) {
         std::fprintf(stderr, "pagefold: %s takes no locks, so a second album started now would not be refused\n",
                      folderPath.c_str());
     }
-    ::close(gate);
 }
 
 SingleInstanceToken::~SingleInstanceToken() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "base/errors.h"
+#include "base/file_descriptor.h"
 #include "base/pending_file.h"
 
 namespace pagefold {
@@ -36,15 +37,8 @@ int64_t ReadOnlyFile::Size() const {
 
 void ReadOnlyFile::ReadBuffer(void* buffer, int64_t count) {
     if (count < 0 || position_ < 0) throw EReadError();
-    auto* out = static_cast<char*>(buffer);
-    while (count > 0) {
-        const ssize_t got = ::pread(fd_, out, static_cast<size_t>(count), position_);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw EReadError();
-        out += got;
-        count -= got;
-        position_ += got;
-    }
+    if (!ReadFullyAt(fd_, buffer, static_cast<size_t>(count), position_)) throw EReadError();
+    position_ += count;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_descriptor.h"
 #include "base/file_streams.h"
 
 namespace pagefold {
@@ -96,15 +97,9 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Write(const void* data, size_t count) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (count > 0) {
-        const ssize_t put = ::write(fd_, bytes, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw PendingWriteError(output_ + ": cannot write (" + (put < 0 ? Reason() : "disk full") + ")");
-        bytes += put;
-        count -= static_cast<size_t>(put);
-        written_ += put;
-    }
+    if (!WriteFully(fd_, data, count))
+        throw PendingWriteError(output_ + ": cannot write (" + (errno != 0 ? Reason() : "disk full") + ")");
+    written_ += static_cast<int64_t>(count);
 }
 
 void PendingFile::CopyFrom(ReadOnlyFile& source, int64_t length, const std::string& sourceName) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/jpeg_encoder.h"
@@ -35,9 +36,6 @@ Bytes With(uint8_t first, const Bytes& rest) {
     return out;
 }
 
-void Put32(Bytes& out, int32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-}
 
 }  // namespace
 
@@ -57,15 +55,15 @@ int main(int argc, char** argv) {
         offsets.push_back(static_cast<int32_t>(album.size()));
         album.insert(album.end(), picture->begin(), picture->end());
     }
-    for (int32_t offset : offsets) Put32(album, offset);
-    Put32(album, 2);
+    for (int32_t offset : offsets) pagefold::Put32(album, static_cast<uint32_t>(offset));
+    pagefold::Put32(album, 2);
     Write(root / "album/two-pictures", album);
     Write(root / "album/empty-album", Bytes{1, 2, 3, 0, 0, 0, 0});
     Write(root / "album_list/two-pictures", album);
     Write(root / "album_list/empty-album", Bytes{1, 2, 3, 0, 0, 0, 0});
     Bytes equal = album;  // every offset the same: each extent is then the whole file
-    for (int i = 0; i < 4; ++i) Put32(equal, 4);
-    Put32(equal, 4);
+    for (int i = 0; i < 4; ++i) pagefold::Put32(equal, 4);
+    pagefold::Put32(equal, 4);
     Write(root / "album_list/equal-offsets", equal);
 
     pagefold::TBitmap bitmap;

@@ -1,5 +1,7 @@
 #include "pictures/bitmap_file.h"
 
+#include "base/little_endian.h"
+
 #include <cstring>
 
 #include "base/errors.h"
@@ -12,18 +14,6 @@ constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kColourTableBytes = 256 * 4;
 
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-uint32_t Get16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 // The file's header in front of the bitmap's info and colour table.
 std::vector<uint8_t> FileHeader(const TBitmap& bitmap) {

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "base/file_streams.h"
+#include "base/little_endian.h"
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
 
@@ -89,23 +90,6 @@ private:
     std::vector<uint8_t>& out_;
 };
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t{Get16(p)} | uint32_t{Get16(p + 2)} << 16; }
-int32_t GetI32(const uint8_t* p) {
-    const uint32_t v = Get32(p);
-    int32_t r;
-    std::memcpy(&r, &v, 4);
-    return r;
-}
-int16_t GetI16(const uint8_t* p) {
-    const uint16_t v = Get16(p);
-    int16_t r;
-    std::memcpy(&r, &v, 2);
-    return r;
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 class EmfRecorder {
 public:
@@ -117,7 +101,7 @@ public:
         w_.U32(0);
     }
     void Finish() {
-        Put32(&out_[start_ + 4], static_cast<uint32_t>(out_.size() - start_));
+        Store32(&out_[start_ + 4], static_cast<uint32_t>(out_.size() - start_));
         ++count_;
     }
     void Simple(uint32_t type, uint32_t value) {
@@ -305,7 +289,7 @@ std::vector<uint8_t> TMetafile::PlaceableBytes() const {
     };
     auto finish = [&] {
         const auto words = static_cast<uint32_t>((records.size() - start) / 2);
-        Put32(&records[start], words);
+        Store32(&records[start], words);
         maxRecord = std::max(maxRecord, words);
     };
     auto simple16 = [&](uint16_t function, uint32_t value) {

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "base/little_endian.h"
+
 namespace pagefold::test {
 
 Bytes EncodeRgb(const Bytes& rgb, int width, int height, const JpegEncoding& encoding) {
@@ -71,18 +73,14 @@ Bytes WithBrokenSecondScan(Bytes progressive) {
 }
 
 namespace {
-void Put32(Bytes& out, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-}
 }  // namespace
 
 Bytes RawAlbum(const Bytes& viewer, const std::vector<Bytes>& pictures, const std::vector<int32_t>& offsets,
                int32_t count) {
     Bytes album = viewer;
     for (const Bytes& picture : pictures) album.insert(album.end(), picture.begin(), picture.end());
-    for (int32_t offset : offsets) Put32(album, offset);
-    Put32(album, count);
+    for (int32_t offset : offsets) Put32(album, static_cast<uint32_t>(offset));
+    Put32(album, static_cast<uint32_t>(count));
     return album;
 }
 
