@@ -5,20 +5,11 @@
 #include "pictures/bitmap.h"
 #include "pictures/jpeg_image.h"
 #include "pictures/metafile.h"
+#include "base/file_names.h"
 #include "platform/desktop.h"
 
 namespace pagefold {
 namespace {
-
-std::string LowerExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
-}
 
 // A picture file of more than a gigabyte is not one the column could show.
 constexpr int64_t kMaxPictureFile = int64_t{1} << 30;
@@ -26,7 +17,7 @@ constexpr int64_t kMaxPictureFile = int64_t{1} << 30;
 }  // namespace
 
 std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path, ImageFileReader& images) {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = LowerExtensionOf(path);
     if (extension == "jpg" || extension == "jpeg") {
         auto picture = std::make_unique<TJPEGImage>();
         picture->LoadFromBytes(ReadFileBytes(path, kMaxPictureFile));
@@ -43,11 +34,7 @@ std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path, ImageFileRead
         return std::make_unique<TBitmap>(ReadMetafileBitmap(bytes.data(), bytes.size(), width, height));
     }
     // The extension as it was written, in the message.
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    const std::string written =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
-    throw Exception("Unknown picture file extension (." + written + ")");
+    throw Exception("Unknown picture file extension (." + ExtensionOf(path) + ")");
 }
 
 }  // namespace pagefold

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/file_names.h"
 #include "base/file_streams.h"
 #include "base/little_endian.h"
 #include "pictures/bitmap.h"
@@ -232,15 +233,7 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-bool HasWmfExtension(const std::string& fileName) {
-    const size_t slash = fileName.rfind('/');
-    const size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string extension = fileName.substr(dot);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".wmf";
-}
+bool HasWmfExtension(const std::string& fileName) { return LowerExtensionOf(fileName) == "wmf"; }
 
 // --- TMetafile -------------------------------------------------------------------
 

@@ -14,14 +14,10 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/file_names.h"
 
 namespace pagefold {
 namespace {
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // -1, 0, 1 as a natural comparison of a and b, case ignored when
 // `foldCase`.
@@ -130,7 +126,7 @@ std::string TakenAt(const std::string& path) {
 void SortPictures(std::vector<std::string>& pictures, SortOrder order) {
     if (order == SortOrder::Name) {
         std::stable_sort(pictures.begin(), pictures.end(),
-                         [](const std::string& a, const std::string& b) { return NaturalLess(NameOf(a), NameOf(b)); });
+                         [](const std::string& a, const std::string& b) { return NaturalLess(BaseNameOf(a), BaseNameOf(b)); });
     } else if (order == SortOrder::Time) {
         std::vector<std::pair<std::string, std::string>> keyed;
         for (const std::string& path : pictures) keyed.emplace_back(TakenAt(path), path);

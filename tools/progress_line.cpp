@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "base/file_names.h"
+
 namespace pagefold {
 namespace {
 
@@ -20,8 +22,7 @@ int TerminalWidth() {
 }  // namespace
 
 std::string ProgressText(size_t done, size_t count, int64_t bytes, const std::string& name, int width) {
-    const size_t slash = name.rfind('/');
-    const std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string shown = BaseNameOf(name);
     char head[96];
     std::snprintf(head, sizeof head, "%zu/%zu pictures  %.1f MB  ", done, count, static_cast<double>(bytes) / 1e6);
     std::string line = head + shown;

@@ -1,0 +1,31 @@
+// The parts of a file name the program looks at.
+#pragma once
+
+#include <string>
+
+namespace pagefold {
+
+// The extension of the name's last part, after its last ".", as written
+// ("" when there is none).
+inline std::string ExtensionOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return path.substr(dot + 1);
+}
+
+// The same in lower case (ASCII letters only, as the extensions compared are).
+inline std::string LowerExtensionOf(const std::string& path) {
+    std::string extension = ExtensionOf(path);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+// The name's last part, without its folder.
+inline std::string BaseNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace pagefold
