@@ -25,10 +25,15 @@ void AlbumReader::OpenAlbum(const std::string& executable) {
 }
 
 void AlbumReader::LoadPicture(int32_t index, TPicture& picture) {
+    TJPEGImage jpeg = ReadPicture(index);
+    picture.Assign(&jpeg);
+}
+
+TJPEGImage AlbumReader::ReadPicture(int32_t index) {
     if (!AlbumStream) throw EReadError();
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(ReadExtent(*AlbumStream, ImageOffsets, index));
-    picture.Assign(&jpeg);
+    return jpeg;
 }
 
 }  // namespace pagefold

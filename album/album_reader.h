@@ -11,6 +11,7 @@
 
 namespace pagefold {
 
+class TJPEGImage;
 class TPicture;
 
 class AlbumReader {
@@ -26,6 +27,9 @@ public:
     // call; their header is read now, their pixels at the first draw. On an
     // error `picture` keeps what it held.
     void LoadPicture(int32_t index, TPicture& picture);
+    // Picture `index` itself (0 <= index < ImageCount, not checked), its
+    // bytes read from the copy now, its header read, its pixels not yet.
+    TJPEGImage ReadPicture(int32_t index);
 
     // Releases the open copy.
     void CloseAlbum() { AlbumStream.reset(); }

@@ -1,17 +1,11 @@
 #include "export/export_names.h"
 
+#include "export/export_types.h"
+
 namespace pagefold {
 
-ExportType ExportTypeFor(int filterIndex) {
-    switch (filterIndex) {
-        case 1: return ExportType{".jpg", ".JPG"};
-        case 2: return ExportType{".bmp", ".BMP"};
-        default: return ExportType{".wmf", ".WMF"};
-    }
-}
-
 std::string ExportBaseName(const std::string& chosen, int filterIndex) {
-    const ExportType type = ExportTypeFor(filterIndex);
+    const ExportType& type = ExportTypeFor(filterIndex);
     if (chosen.find(type.Lower) != std::string::npos || chosen.find(type.Upper) != std::string::npos) return chosen;
     return chosen + type.Lower;
 }

@@ -6,13 +6,6 @@
 
 namespace pagefold {
 
-// The extension a file type tests for, in its two spellings, and appends.
-struct ExportType {
-    const char* Lower;  // ".jpg"
-    const char* Upper;  // ".JPG"
-};
-ExportType ExportTypeFor(int filterIndex);
-
 // The base name: the chosen name itself when it holds the type's extension
 // in either spelling anywhere (a substring test), else the chosen name with
 // the extension appended.

@@ -285,10 +285,16 @@ TEST_F(UprightTest, ProgressShowsOnATerminalOnly) {
     const std::vector<std::string> args = {"-o", folder_ / "album", folder_ / "one.jpg", folder_ / "two.jpg"};
     const MakerOutput terminal = RunMaker(args, true);
     EXPECT_EQ(terminal.status, 0) << terminal.text;
-    // Pictures done, megabytes written (the viewer's part included), the picture.
-    const size_t drawn = terminal.text.find("\r\033[K1/2 pictures  ");
+    // Pictures done of all, megabytes written (the viewer's part included),
+    // the picture: drawn once the making has taken more than a moment (after
+    // the first picture or only after the second, as the machine's speed
+    // has it).
+    const size_t drawn = terminal.text.find("/2 pictures  ");
     ASSERT_NE(drawn, std::string::npos) << terminal.text;
-    EXPECT_NE(terminal.text.find(" MB  one.jpg", drawn), std::string::npos) << terminal.text;
+    EXPECT_TRUE(terminal.text.compare(drawn - 5, 5, "\r\033[K1") == 0 ||
+                terminal.text.compare(drawn - 5, 5, "\r\033[K2") == 0)
+        << terminal.text;
+    EXPECT_NE(terminal.text.find(" MB  ", drawn), std::string::npos) << terminal.text;
     EXPECT_NE(terminal.text.find("\r\033[K"), std::string::npos) << "the line is cleared";
     EXPECT_NE(terminal.text.find("made " + (folder_ / "album") + ": 2 pictures"), std::string::npos);
     const MakerOutput piped = RunMaker(args);

@@ -15,7 +15,6 @@
 
 #include "album/album_reader.h"
 #include "album/temporary_copy.h"
-#include "export/save_picture_dialog.h"
 #include "pictures/pixel_surface.h"
 #include "platform/platform.h"
 #include "window/component.h"
@@ -23,6 +22,7 @@
 #include "window/input_router.h"
 #include "window/page_view.h"
 #include "window/popup_menu.h"
+#include "window/save_picture_dialog.h"
 #include "window/timer.h"
 #include "window/view_stack.h"
 

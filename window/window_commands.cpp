@@ -1,5 +1,5 @@
 // The window's commands: dragging it by any point, turning on any key, and
-// the popup menu's items (Save All As lives with the export).
+// the popup menu's items (Save All As asks the export service).
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 
 #include "album/viewer_part.h"
 #include "base/errors.h"
+#include "export/save_all_as.h"
 #include "window/album_form.h"
 #include "window/album_form_description.h"
 
@@ -46,6 +47,15 @@ void TAlbumForm::FormKeyDown(TComponent& /*Sender*/, uint16_t& /*Key*/, TShiftSt
 void TAlbumForm::Close1Click(TComponent& /*Sender*/) { Close(); }
 
 void TAlbumForm::Restart1Click(TComponent& /*Sender*/) { ResetAlbum(); }
+
+void TAlbumForm::saveall1Click(TComponent& /*Sender*/) {
+    if (Album.ImageCount == 0) return;
+    if (!SavePictureDialog1.Execute()) return;
+    // The dialog keeps the name of each file as it is written.
+    SaveAllPictures(Album, SavePictureDialog1.FileName(), SavePictureDialog1.FilterIndex(),
+                    platform_.Desktop().ReferenceScreen(),
+                    [this](const std::string& output) { SavePictureDialog1.SetFileName(output); });
+}
 
 void TAlbumForm::Auto1Click(TComponent& /*Sender*/) {
     const bool automatic = !Auto1.Checked;

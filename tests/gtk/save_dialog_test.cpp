@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "export/picture_column.h"
-#include "export/save_picture_dialog.h"
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/graphic.h"
@@ -16,6 +15,7 @@
 #include "tests/gtk/gtk_test_support.h"
 #include "tests/support/fixtures.h"
 #include "window/album_form_description.h"
+#include "window/save_picture_dialog.h"
 
 namespace pagefold {
 namespace {

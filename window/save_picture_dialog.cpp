@@ -1,4 +1,4 @@
-#include "export/save_picture_dialog.h"
+#include "window/save_picture_dialog.h"
 
 #include "platform/platform.h"
 

@@ -1,0 +1,51 @@
+#include "export/export_types.h"
+
+#include "pictures/bitmap.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/jpeg_image.h"
+
+namespace pagefold {
+namespace {
+
+void WriteJpeg(const TJPEGImage& picture, const TBitmap&, const std::string& output, const ReferenceDevice&) {
+    // The stored bytes, as they are.
+    TJPEGImage jpeg;
+    jpeg.Assign(picture);
+    jpeg.SaveToFile(output);
+}
+
+void WriteBitmap(const TJPEGImage&, const TBitmap& pixels, const std::string& output, const ReferenceDevice&) {
+    SaveBitmapToFile(pixels, output);
+}
+
+void WriteMetafile(const TJPEGImage& picture, const TBitmap& pixels, const std::string& output,
+                   const ReferenceDevice& screen) {
+    TMetafile metafile;
+    metafile.SetWidth(picture.Width());
+    metafile.SetHeight(picture.Height());
+    {
+        TMetafileCanvas canvas(metafile, screen);
+        canvas.StretchDraw(TRect{0, 0, picture.Width(), picture.Height()}, pixels);
+    }
+    metafile.Enhanced = true;
+    metafile.SaveToFile(output);
+}
+
+// clang-format off
+const ExportType kTypes[3] = {
+    // Lower    Upper    Write
+    {".jpg",    ".JPG",  WriteJpeg},
+    {".bmp",    ".BMP",  WriteBitmap},
+    {".wmf",    ".WMF",  WriteMetafile},
+};
+// clang-format on
+
+}  // namespace
+
+const ExportType& ExportTypeFor(int filterIndex) {
+    if (filterIndex == 1) return kTypes[0];
+    if (filterIndex == 2) return kTypes[1];
+    return kTypes[2];
+}
+
+}  // namespace pagefold

@@ -1,0 +1,27 @@
+// The three types Save All As writes, as one table: the extension each tests
+// for (in its two spellings) and appends, and how a picture is written as it.
+#pragma once
+
+#include <string>
+
+#include "pictures/metafile.h"
+
+namespace pagefold {
+
+class TBitmap;
+class TJPEGImage;
+
+struct ExportType {
+    const char* Lower;  // ".jpg"
+    const char* Upper;  // ".JPG"
+    // Writes `picture` (decoded into `pixels`) to `output`; `screen` is the
+    // reference device a metafile is recorded for.
+    void (*Write)(const TJPEGImage& picture, const TBitmap& pixels, const std::string& output,
+                  const ReferenceDevice& screen);
+};
+
+// The type of the save dialog's filter `filterIndex`: 1 JPEG (the stored
+// bytes), 2 Windows bitmap, anything else metafile.
+const ExportType& ExportTypeFor(int filterIndex);
+
+}  // namespace pagefold
