@@ -1,8 +1,5 @@
 // Arbitrary bytes as an album given to pagefold-make --list: the trailer,
 // then a header's worth of every picture's extent, read from the file.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -10,19 +7,12 @@
 #include "album/viewer_part.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
+#include "fuzz/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pagefold;
-    const int fd = ::memfd_create("album", MFD_CLOEXEC);
+    const int fd = MemoryFile(data, size);
     if (fd < 0) return 0;
-    for (size_t done = 0; done < size;) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put <= 0) {
-            ::close(fd);
-            return 0;
-        }
-        done += static_cast<size_t>(put);
-    }
     ReadOnlyFile file(fd);
     try {
         ListAlbumPictures(file);

@@ -63,6 +63,15 @@ constexpr int kFontHeight = -11;
 constexpr const char* kFontFace = "MS Sans Serif";
 constexpr uint32_t kObjects = 3;  // font, pen, brush
 
+// Fields of an EMR_STRETCHDIBITS record, by byte offset.
+constexpr size_t kStretchDestX = 24, kStretchDestY = 28;
+constexpr size_t kStretchSourceX = 32, kStretchSourceY = 36;
+constexpr size_t kStretchSourceWidth = 40, kStretchSourceHeight = 44;
+constexpr size_t kStretchBmiOffset = 48, kStretchBmiSize = 52;
+constexpr size_t kStretchBitsOffset = 56, kStretchBitsSize = 60;
+constexpr size_t kStretchUsage = 64, kStretchRasterOperation = 68;
+constexpr size_t kStretchDestWidth = 72, kStretchDestHeight = 76;
+
 // A size or place that a Windows metafile's 16-bit fields cannot hold.
 struct TooLargeForWmf {};
 
@@ -163,10 +172,10 @@ TBitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) 
         if (length < 8 || length % 4 != 0 || length > size - at) throw invalid;
         const uint8_t* record = bytes + at;
         if (type == EMR_STRETCHDIBITS && length >= 80) {
-            const uint32_t offBmi = Get32(record + 48), cbBmi = Get32(record + 52);
-            const uint32_t offBits = Get32(record + 56), cbBits = Get32(record + 60);
+            const uint32_t offBmi = Get32(record + kStretchBmiOffset), cbBmi = Get32(record + kStretchBmiSize);
+            const uint32_t offBits = Get32(record + kStretchBitsOffset), cbBits = Get32(record + kStretchBitsSize);
             if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw invalid;
-            const int32_t width = GetI32(record + 72), height = GetI32(record + 76);
+            const int32_t width = GetI32(record + kStretchDestWidth), height = GetI32(record + kStretchDestHeight);
             // A size with no positive counterpart is no picture's size.
             if (width == INT32_MIN || height == INT32_MIN) throw invalid;
             widthPx = std::abs(width);
@@ -258,119 +267,141 @@ std::unique_ptr<TGraphic> TMetafile::NewCopy() const {
     return copy;
 }
 
-std::vector<uint8_t> TMetafile::PlaceableBytes() const {
-    if (recording_.size() < kHeaderBytes) throw EOutOfResources();
-    const uint8_t* emf = recording_.data();
-    const int32_t deviceWidth = GetI32(emf + 72), deviceHeight = GetI32(emf + 76);
-    const int32_t mmWidth = GetI32(emf + 80), mmHeight = GetI32(emf + 84);
-    // The placeable header's box in 1/96 inch, and the drawing's extent in
-    // reference pixels that it stands for.
-    const int32_t right = MulDiv(frameWidth_, 96, 2540), bottom = MulDiv(frameHeight_, 96, 2540);
-    const int32_t pixelsWide = std::max(1, MulDiv(frameWidth_, deviceWidth, mmWidth * 100));
-    const int32_t pixelsHigh = std::max(1, MulDiv(frameHeight_, deviceHeight, mmHeight * 100));
-    auto x = [&](int32_t px) { return MulDiv(px, right, pixelsWide); };
-    auto y = [&](int32_t px) { return MulDiv(px, bottom, pixelsHigh); };
+namespace {
 
-    std::vector<uint8_t> records;
-    Writer w(records);
-    uint32_t maxRecord = 0;
-    size_t start = 0;
-    auto begin = [&](uint16_t function) {
-        start = records.size();
+// Fields of the enhanced metafile's header record, by byte offset.
+constexpr size_t kEmfHeaderSize = 4;         // the header record's length: where the next record starts
+constexpr size_t kEmfDevicePixels = 72;      // the reference device, width and height in pixels
+constexpr size_t kEmfDeviceMillimetres = 80; // ... and in millimetres
+
+// The Windows metafile's records, with the longest one's size in words (the
+// header says it).
+struct WmfRecords {
+    std::vector<uint8_t> Bytes;
+    uint32_t LongestWords = 0;
+};
+
+// Writes Windows metafile records: each begins with its size in words,
+// filled in when it is finished.
+class WmfRecordWriter {
+public:
+    explicit WmfRecordWriter(WmfRecords& out) : out_(out), w(out.Bytes) {}
+    void Begin(uint16_t function) {
+        start_ = out_.Bytes.size();
         w.U32(0);
         w.U16(function);
-    };
-    auto finish = [&] {
-        const auto words = static_cast<uint32_t>((records.size() - start) / 2);
-        Store32(&records[start], words);
-        maxRecord = std::max(maxRecord, words);
-    };
-    auto simple16 = [&](uint16_t function, uint32_t value) {
-        begin(function);
+    }
+    void Finish() {
+        const auto words = static_cast<uint32_t>((out_.Bytes.size() - start_) / 2);
+        Store32(&out_.Bytes[start_], words);
+        out_.LongestWords = std::max(out_.LongestWords, words);
+    }
+    void Short(uint16_t function, uint32_t value) {
+        Begin(function);
         w.U16(value);
-        finish();
-    };
-    auto colour = [&](uint16_t function, uint32_t value) {
-        begin(function);
+        Finish();
+    }
+    void Colour(uint16_t function, uint32_t value) {
+        Begin(function);
         w.U32(value);
-        finish();
-    };
+        Finish();
+    }
 
-    simple16(META_SETMAPMODE, kMapAnisotropic);
-    begin(META_SETWINDOWORG);
+private:
+    WmfRecords& out_;
+    size_t start_ = 0;
+
+public:
+    Writer w;
+};
+
+// The enhanced recording's records as Windows metafile records, in the
+// anisotropic mapping mode: a window of `right` x `bottom` (1/96 inch) over a
+// drawing of `pixelsWide` x `pixelsHigh` reference pixels.
+WmfRecords TranslateRecords(const std::vector<uint8_t>& recording, int32_t right, int32_t bottom, int32_t pixelsWide,
+                            int32_t pixelsHigh) {
+    const uint8_t* emf = recording.data();
+    auto x = [&](int32_t px) { return MulDiv(px, right, pixelsWide); };
+    auto y = [&](int32_t px) { return MulDiv(px, bottom, pixelsHigh); };
+    WmfRecords records;
+    WmfRecordWriter out(records);
+    Writer& w = out.w;
+
+    out.Short(META_SETMAPMODE, kMapAnisotropic);
+    out.Begin(META_SETWINDOWORG);
     w.I16(0);
     w.I16(0);
-    finish();
-    begin(META_SETWINDOWEXT);
+    out.Finish();
+    out.Begin(META_SETWINDOWEXT);
     w.I16(bottom);
     w.I16(right);
-    finish();
+    out.Finish();
 
     // The recording's objects get the Windows metafile's object indices in
     // the order they are made.
     std::vector<uint32_t> objectIndex(16, 0);
     uint32_t nextIndex = 0;
-    size_t at = GetI32(emf + 4) > 0 ? Get32(emf + 4) : kHeaderBytes;
-    while (at + 8 <= recording_.size()) {
+    size_t at = GetI32(emf + kEmfHeaderSize) > 0 ? Get32(emf + kEmfHeaderSize) : kHeaderBytes;
+    while (at + 8 <= recording.size()) {
         const uint8_t* r = emf + at;
         const uint32_t type = Get32(r), length = Get32(r + 4);
-        if (length < 8 || at + length > recording_.size()) throw EOutOfResources();
+        if (length < 8 || at + length > recording.size()) throw EOutOfResources();
         switch (type) {
             case EMR_EXTCREATEFONTINDIRECTW: {
                 objectIndex[Get32(r + 8) & 15] = nextIndex++;
-                const uint8_t* font = r + 12;
-                begin(META_CREATEFONTINDIRECT);
+                const uint8_t* font = r + 12;  // a LOGFONTW: height, width, escapement, orientation, weight, ...
+                out.Begin(META_CREATEFONTINDIRECT);
                 w.I16(y(GetI32(font)));
                 w.I16(GetI32(font + 4));
                 w.I16(GetI32(font + 8));
                 w.I16(GetI32(font + 12));
                 w.I16(GetI32(font + 16));
-                w.Bytes(font + 20, 8);
+                w.Bytes(font + 20, 8);  // italic, underline, strike-out, charset, precisions, quality, family
                 for (int i = 0; i < 32; ++i) w.U8(Get16(font + 28 + 2 * i) < 0x80 ? Get16(font + 28 + 2 * i) : '?');
-                finish();
+                out.Finish();
                 break;
             }
-            case EMR_CREATEPEN:
+            case EMR_CREATEPEN:  // index, style, width (x, y), colour
                 objectIndex[Get32(r + 8) & 15] = nextIndex++;
-                begin(META_CREATEPENINDIRECT);
+                out.Begin(META_CREATEPENINDIRECT);
                 w.U16(Get32(r + 12));
                 w.I16(x(GetI32(r + 16)));
                 w.I16(0);
                 w.U32(Get32(r + 24));
-                finish();
+                out.Finish();
                 break;
-            case EMR_CREATEBRUSHINDIRECT:
+            case EMR_CREATEBRUSHINDIRECT:  // index, style, colour, hatch
                 objectIndex[Get32(r + 8) & 15] = nextIndex++;
-                begin(META_CREATEBRUSHINDIRECT);
+                out.Begin(META_CREATEBRUSHINDIRECT);
                 w.U16(Get32(r + 12));
                 w.U32(Get32(r + 16));
                 w.U16(Get32(r + 20));
-                finish();
+                out.Finish();
                 break;
-            case EMR_SELECTOBJECT: simple16(META_SELECTOBJECT, objectIndex[Get32(r + 8) & 15]); break;
-            case EMR_SETTEXTCOLOR: colour(META_SETTEXTCOLOR, Get32(r + 8)); break;
-            case EMR_SETBKCOLOR: colour(META_SETBKCOLOR, Get32(r + 8)); break;
-            case EMR_SETBKMODE: simple16(META_SETBKMODE, Get32(r + 8)); break;
-            case EMR_SETROP2: simple16(META_SETROP2, Get32(r + 8)); break;
-            case EMR_SETSTRETCHBLTMODE: simple16(META_SETSTRETCHBLTMODE, Get32(r + 8)); break;
+            case EMR_SELECTOBJECT: out.Short(META_SELECTOBJECT, objectIndex[Get32(r + 8) & 15]); break;
+            case EMR_SETTEXTCOLOR: out.Colour(META_SETTEXTCOLOR, Get32(r + 8)); break;
+            case EMR_SETBKCOLOR: out.Colour(META_SETBKCOLOR, Get32(r + 8)); break;
+            case EMR_SETBKMODE: out.Short(META_SETBKMODE, Get32(r + 8)); break;
+            case EMR_SETROP2: out.Short(META_SETROP2, Get32(r + 8)); break;
+            case EMR_SETSTRETCHBLTMODE: out.Short(META_SETSTRETCHBLTMODE, Get32(r + 8)); break;
             case EMR_STRETCHDIBITS: {
-                const uint32_t offBmi = Get32(r + 48), cbBmi = Get32(r + 52);
-                const uint32_t offBits = Get32(r + 56), cbBits = Get32(r + 60);
+                const uint32_t offBmi = Get32(r + kStretchBmiOffset), cbBmi = Get32(r + kStretchBmiSize);
+                const uint32_t offBits = Get32(r + kStretchBitsOffset), cbBits = Get32(r + kStretchBitsSize);
                 if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw EOutOfResources();
-                begin(META_STRETCHDIB);
-                w.U32(Get32(r + 68));                // raster operation
-                w.U16(Get32(r + 64));                // colour usage
-                w.I16(GetI32(r + 44));               // source height
-                w.I16(GetI32(r + 40));               // source width
-                w.I16(GetI32(r + 36));               // source y
-                w.I16(GetI32(r + 32));               // source x
-                w.I16(y(GetI32(r + 76)));            // destination height
-                w.I16(x(GetI32(r + 72)));            // destination width
-                w.I16(y(GetI32(r + 28)));            // destination y
-                w.I16(x(GetI32(r + 24)));            // destination x
+                out.Begin(META_STRETCHDIB);
+                w.U32(Get32(r + kStretchRasterOperation));
+                w.U16(Get32(r + kStretchUsage));
+                w.I16(GetI32(r + kStretchSourceHeight));
+                w.I16(GetI32(r + kStretchSourceWidth));
+                w.I16(GetI32(r + kStretchSourceY));
+                w.I16(GetI32(r + kStretchSourceX));
+                w.I16(y(GetI32(r + kStretchDestHeight)));
+                w.I16(x(GetI32(r + kStretchDestWidth)));
+                w.I16(y(GetI32(r + kStretchDestY)));
+                w.I16(x(GetI32(r + kStretchDestX)));
                 w.Bytes(r + offBmi, cbBmi);
                 w.Bytes(r + offBits, cbBits);
-                finish();
+                out.Finish();
                 break;
             }
             default: break;
@@ -378,34 +409,52 @@ std::vector<uint8_t> TMetafile::PlaceableBytes() const {
         if (type == EMR_EOF) break;
         at += length;
     }
-    begin(META_EOF);
-    finish();
+    out.Begin(META_EOF);
+    out.Finish();
+    return records;
+}
 
-    // The header goes in front only now that the records are complete.
+// The placeable header (22 bytes) and the metafile header (18 bytes) in front
+// of the records.
+std::vector<uint8_t> PlaceableFile(const WmfRecords& records, int32_t right, int32_t bottom) {
     std::vector<uint8_t> file;
-    file.reserve(22 + 18 + records.size());
+    file.reserve(22 + 18 + records.Bytes.size());
     Writer f(file);
-    f.U32(kPlaceableKey);
-    f.U16(0);
-    f.I16(0);
-    f.I16(0);
-    f.I16(right);
-    f.I16(bottom);
-    f.U16(96);
-    f.U32(0);
+    f.U32(kPlaceableKey);  // key
+    f.U16(0);              // handle
+    f.I16(0);              // bounding box: left
+    f.I16(0);              //               top
+    f.I16(right);          //               right, in 1/96 inch
+    f.I16(bottom);         //               bottom
+    f.U16(96);             // units an inch
+    f.U32(0);              // reserved
     uint16_t checksum = 0;
     for (size_t i = 0; i < 20; i += 2) checksum ^= Get16(&file[i]);
-    f.U16(checksum);
-    const auto totalWords = static_cast<uint32_t>((18 + records.size()) / 2);
-    f.U16(1);  // in memory
-    f.U16(9);  // header size in words
-    f.U16(0x0300);
-    f.U32(totalWords);
-    f.U16(kObjects);
-    f.U32(maxRecord);
-    f.U16(0);
-    f.Bytes(records.data(), records.size());
+    f.U16(checksum);       // XOR of the ten words before
+    f.U16(1);              // type: in memory
+    f.U16(9);              // header size in words
+    f.U16(0x0300);         // version
+    f.U32(static_cast<uint32_t>((18 + records.Bytes.size()) / 2));  // size in words
+    f.U16(kObjects);       // objects
+    f.U32(records.LongestWords);  // longest record in words
+    f.U16(0);              // parameters (none)
+    f.Bytes(records.Bytes.data(), records.Bytes.size());
     return file;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TMetafile::PlaceableBytes() const {
+    if (recording_.size() < kHeaderBytes) throw EOutOfResources();
+    const uint8_t* emf = recording_.data();
+    const int32_t deviceWidth = GetI32(emf + kEmfDevicePixels), deviceHeight = GetI32(emf + kEmfDevicePixels + 4);
+    const int32_t mmWidth = GetI32(emf + kEmfDeviceMillimetres), mmHeight = GetI32(emf + kEmfDeviceMillimetres + 4);
+    // The placeable header's box in 1/96 inch, and the drawing's extent in
+    // reference pixels that it stands for.
+    const int32_t right = MulDiv(frameWidth_, 96, 2540), bottom = MulDiv(frameHeight_, 96, 2540);
+    const int32_t pixelsWide = std::max(1, MulDiv(frameWidth_, deviceWidth, mmWidth * 100));
+    const int32_t pixelsHigh = std::max(1, MulDiv(frameHeight_, deviceHeight, mmHeight * 100));
+    return PlaceableFile(TranslateRecords(recording_, right, bottom, pixelsWide, pixelsHigh), right, bottom);
 }
 
 void TMetafile::SaveToFile(const std::string& fileName) const {

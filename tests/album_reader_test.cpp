@@ -26,15 +26,7 @@ namespace {
 using test::Bytes;
 namespace fs = std::filesystem;
 
-template <class F>
-std::string MessageOf(F&& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::MessageOf;
 
 const Bytes kViewer = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0};
 

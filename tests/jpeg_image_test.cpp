@@ -47,15 +47,7 @@ TJPEGImage Loaded(const Bytes& bytes) {
     return image;
 }
 
-template <class F>
-std::string MessageOf(F&& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::MessageOf;
 
 using test::FindMarker;
 using test::WithDeclaredSize;

@@ -2,6 +2,8 @@
 // split colours, albums, private temporary folders.
 #pragma once
 
+#include "base/errors.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +58,17 @@ void WriteFile(const std::string& path, const Bytes& bytes);
 bool Exists(const std::string& path);
 
 // A fresh folder removed with everything in it at the end of the test.
+// The message of the error `action` raises, or "(no error)".
+template <class F>
+std::string MessageOf(F&& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
 class ScratchFolder {
 public:
     ScratchFolder();
