@@ -15,7 +15,7 @@ TAlbumForm::TAlbumForm(Platform& platform)
       Timer2("Timer2", platform.Timers()),
       SavePictureDialog1("SavePictureDialog1", platform),
       platform_(platform) {
-    ApplyAlbumFormDescription(*this);
+    ApplyDescription();
     frame_ = PixelSurface(ClientWidth, ClientHeight, Color);
     surface_ = platform_.CreateWindowSurface(*this, ClientWidth, ClientHeight);
     for (TTimer* timer : {&Timer1, &Timer2}) {
@@ -90,8 +90,6 @@ void TAlbumForm::InvalidateArea(const TRect& area) {
     surface_->Invalidate(clipped);
 }
 
-bool TAlbumForm::RaiseToTop(TPageView& view) { return stack_.Raise(view); }
-
 const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
     bool composed = false;
     Dispatch([this, &composed, &area] {
@@ -137,8 +135,8 @@ void TAlbumForm::Moved(TPoint position) {
     Top = position.Y;
 }
 
-int TAlbumForm::DoubleClickTime() const { return platform_.Desktop().DoubleClickTime(); }
-int TAlbumForm::DoubleClickDistance() const { return platform_.Desktop().DoubleClickDistance(); }
+int TAlbumForm::RouterHostPart::DoubleClickTime() const { return Form.platform_.Desktop().DoubleClickTime(); }
+int TAlbumForm::RouterHostPart::DoubleClickDistance() const { return Form.platform_.Desktop().DoubleClickDistance(); }
 
 void TAlbumForm::KeyDown(uint16_t& key, TShiftState shift) {
     if (OnKeyDown) OnKeyDown(*this, key, shift);

@@ -28,20 +28,50 @@
 
 namespace pagefold {
 
-class TAlbumForm : public TControl, public WindowClient, private ViewHost, private RouterHost {
+// The form is a control (the window's own client area) and the platform's
+// window client; its page views and its input router reach it through two
+// small adapters. Where its handlers live:
+//   window/page_turn.cpp         ResetAlbum, LoadFirstSpread, BitBtn1Click, Timer1Timer
+//   window/window_commands.cpp   FormCreate, FormDestroy, FormMouseDown/Move/Up, FormKeyDown,
+//                                Close1Click, Restart1Click, Auto1Click, saveall1Click,
+//                                GetthisAlbumsMaketools1Click
+//   window/album_form.cpp        Dispatch, painting, the platform's input, the popup menu
+//   window/album_form_description.cpp  every property and binding (ApplyDescription)
+class TAlbumForm : public TControl, public WindowClient {
+    // What the page views and the input router ask of the window.
+    struct ViewHostPart : ViewHost {
+        explicit ViewHostPart(TAlbumForm& form) : Form(form) {}
+        void InvalidateArea(const TRect& area) override { Form.InvalidateArea(area); }
+        bool RaiseToTop(TPageView& view) override { return Form.stack_.Raise(view); }
+        TAlbumForm& Form;
+    };
+    struct RouterHostPart : RouterHost {
+        explicit RouterHostPart(TAlbumForm& form) : Form(form) {}
+        TControl& WindowControl() override { return Form; }
+        TPoint WindowPosition() const override { return TPoint{Form.Left, Form.Top}; }
+        int DoubleClickTime() const override;
+        int DoubleClickDistance() const override;
+        void ShowPopupMenu(TPopupMenu& menu, TPoint screen) override { Form.ShowPopupMenu(menu, screen); }
+        void KeyDown(uint16_t& key, TShiftState shift) override { Form.KeyDown(key, shift); }
+        TAlbumForm& Form;
+    };
+    // First, so that the components below can be given them.
+    ViewHostPart viewHost_{*this};
+    RouterHostPart routerHost_{*this};
+
 public:
     explicit TAlbumForm(Platform& platform);
     ~TAlbumForm() override;
 
     // --- Components -------------------------------------------------------
-    TPageView Image1{"Image1", *this};
-    TPageView Image2{"Image2", *this};
-    TPageView Image3{"Image3", *this};
-    TPageView Image4{"Image4", *this};
-    TPageView Image5{"Image5", *this};
-    TPageView Image6{"Image6", *this};
-    TPageView Image7{"Image7", *this};
-    TPageView Image8{"Image8", *this};
+    TPageView Image1{"Image1", viewHost_};
+    TPageView Image2{"Image2", viewHost_};
+    TPageView Image3{"Image3", viewHost_};
+    TPageView Image4{"Image4", viewHost_};
+    TPageView Image5{"Image5", viewHost_};
+    TPageView Image6{"Image6", viewHost_};
+    TPageView Image7{"Image7", viewHost_};
+    TPageView Image8{"Image8", viewHost_};
     TTimer Timer1;
     TTimer Timer2;
     TPopupMenu PopupMenu1{"PopupMenu1"};
@@ -134,23 +164,17 @@ public:
     const PixelSurface* PaintFrame(const TRect& area) override;
 
 private:
-    friend void ApplyAlbumFormDescription(TAlbumForm& form);
-
-    // ViewHost
-    void InvalidateArea(const TRect& area) override;
-    bool RaiseToTop(TPageView& view) override;
-    // RouterHost
-    TControl& WindowControl() override { return *this; }
-    TPoint WindowPosition() const override { return TPoint{Left, Top}; }
-    int DoubleClickTime() const override;
-    int DoubleClickDistance() const override;
-    void ShowPopupMenu(TPopupMenu& menu, TPoint screen) override;
-    void KeyDown(uint16_t& key, TShiftState shift) override;
+    // Applies the window description (album_form_description.cpp): every
+    // property, component and binding.
+    void ApplyDescription();
+    void InvalidateArea(const TRect& area);
+    void ShowPopupMenu(TPopupMenu& menu, TPoint screen);
+    void KeyDown(uint16_t& key, TShiftState shift);
 
     Platform& platform_;
     std::unique_ptr<WindowSurface> surface_;
     ViewStack stack_;
-    InputRouter router_{*this, stack_};
+    InputRouter router_{routerHost_, stack_};
     PixelSurface frame_;
     Compositor compositor_;
     bool shown_ = false;
@@ -165,7 +189,5 @@ private:
 std::string MakeToolProposedPath();
 std::string MakeToolSavedText(const std::string& path);
 
-// Applies the window description: every property, component and binding.
-void ApplyAlbumFormDescription(TAlbumForm& form);
 
 }  // namespace pagefold

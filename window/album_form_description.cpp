@@ -69,7 +69,8 @@ std::unique_ptr<TGraphic> MakeBuiltinPicture(BuiltinPicture picture) {
 
 }  // namespace
 
-void ApplyAlbumFormDescription(TAlbumForm& form) {
+void TAlbumForm::ApplyDescription() {
+    TAlbumForm& form = *this;
     form.SetLeft(kAlbumForm.Left);
     form.SetTop(kAlbumForm.Top);
     form.ClientWidth = kAlbumForm.ClientWidth;

@@ -1,6 +1,6 @@
 // The album window's fixed description: the window's own properties, its
 // eight page views, two timers and popup menu, with every value and every
-// event binding, as data. ApplyAlbumFormDescription (album_form.h) builds the
+// event binding, as data. TAlbumForm::ApplyDescription builds the
 // window from it before FormCreate runs.
 #pragma once
 
