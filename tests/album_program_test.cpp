@@ -212,6 +212,11 @@ TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
         << "no full stop after a closing parenthesis";
     EXPECT_TRUE(fake_.Shown) << "start-up goes on";
     EXPECT_EQ(fake_.LoopsRun, 1);
+    // The closed album: the red leather cover on the right, nothing on the left.
+    const uint32_t cover = fake_.ScreenPixel(500, 300), left = fake_.ScreenPixel(100, 300);
+    const int red = (cover >> 16) & 0xFF, green = (cover >> 8) & 0xFF;
+    EXPECT_GT(red, green + 40) << std::hex << cover;
+    EXPECT_LT((left >> 16) & 0xFF, ((left >> 8) & 0xFF) + 40) << std::hex << left;
 }
 
 // Whatever escapes the window's construction is reported as the window's own

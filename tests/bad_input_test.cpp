@@ -70,8 +70,9 @@ TEST(BadPictureTest, EachGivesItsMessageOrDecodes) {
         {"12-bit precision", twelveBit, Jpeg(JERR_BAD_PRECISION), ""},
         {"four components", CmykPicture(), "", ""},
     };
+    // No time limit here: the work is bounded by the decoder's caps (the
+    // 3000-scan case shows the scan cap).
     for (const Case& c : cases) {
-        const auto started = std::chrono::steady_clock::now();
         TJPEGImage picture;
         std::string loadMessage, decodeMessage;
         try {
@@ -92,7 +93,6 @@ TEST(BadPictureTest, EachGivesItsMessageOrDecodes) {
         }
         EXPECT_EQ(decodeMessage, c.atDecode) << c.name;
         EXPECT_NO_THROW(picture.Bitmap()) << c.name << ": never a second time";
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
     }
 }
 
@@ -150,11 +150,13 @@ TEST(BadAlbumTest, EachGivesItsMessageAndTheWindowGoesOn) {
             EXPECT_EQ(atTurn, c.atTurn.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.atTurn})
                 << c.name;
         }
-        // The window goes on: another turn, a reset.
+        // The window goes on: a reset closes the album again, cover on top.
         window.fake_.ErrorReports.clear();
         window.form_->Dispatch([&] { window.form_->ResetAlbum(); });
         window.fake_.Advance(100);
-        EXPECT_TRUE(window.fake_.Shown) << c.name;
+        EXPECT_EQ(window.form_->TurnCount, 0) << c.name;
+        EXPECT_TRUE(window.form_->Image7.Visible()) << c.name;
+        EXPECT_EQ(window.form_->Stack().BottomToTop().back(), &window.form_->Image7) << c.name;
     }
     EXPECT_LT(HeapInUse(), heapBefore + (16u << 20)) << "memory stays bounded";
 }

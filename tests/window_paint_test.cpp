@@ -94,11 +94,14 @@ TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn
         test::SplitJpeg(64, 48, test::LeftColour(1), test::RightColour(1), JpegEncoding{90, true}));
     OpenAlbum({test::ColouredPicture(0), broken, test::ColouredPicture(2), test::ColouredPicture(3)});
 
+    const PixelSurface before = fake_.Screen;
     fake_.KeyPress(vk::Space);
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
     EXPECT_EQ(fake_.ErrorReports[0], "JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID) + ".");
-    // That repaint was abandoned: the screen still shows the closed album.
-    EXPECT_EQ(test::Identify(fake_.ScreenPixel(400, 143)).Picture, -1);
+    // The repaint that met the broken picture was abandoned, and nothing of
+    // it reached the screen.
+    EXPECT_EQ(fake_.AbandonedPaints, 1);
+    EXPECT_TRUE(std::equal(before.Data(), before.Data() + 677 * 535, fake_.Screen.Data()));
 
     fake_.Advance(700);
     EXPECT_EQ(fake_.ErrorReports.size(), 1u) << "later repaints draw what there is, silently";

@@ -54,7 +54,10 @@ void FakePlatform::Paint() {
     pending_ = TRect{};
     ++Paints;
     const PixelSurface* frame = client_->PaintFrame(area);
-    if (!frame) return;  // abandoned: the screen keeps what it had
+    if (!frame) {  // abandoned: the screen keeps what it had
+        ++AbandonedPaints;
+        return;
+    }
     for (int y = area.Top; y < area.Bottom; ++y)
         std::copy(frame->Row(y) + area.Left, frame->Row(y) + area.Right, Screen.Row(y) + area.Left);
 }

@@ -119,6 +119,7 @@ public:
     std::vector<TRect> Invalidations;  // every area the window marked
     std::vector<TPoint> WindowMoves;   // every position change after showing
     int Paints = 0;                    // paints that reached the window
+    int AbandonedPaints = 0;           // of those, the ones the window abandoned
     bool Shown = false;
     bool Hidden = false;
     bool Closed = false;
