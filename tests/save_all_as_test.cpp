@@ -2,12 +2,15 @@
 // formats, the dialog's memory between runs, and failures part-way.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <filesystem>
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "export/export_names.h"
+#include "pictures/jpeg_image.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/metafile.h"
 #include "tests/support/window_fixture.h"
@@ -40,6 +43,24 @@ TEST(ExportNamesTest, NumberGoesBeforeTheLastFourCharactersOfTheBaseName) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExportFileName(c.chosen, c.filter, c.number), c.output) << c.chosen << " filter " << c.filter;
+}
+
+// True when `exported` holds exactly the pixels the viewer decodes from `jpeg`
+// (a round trip, every pixel and the bit depth).
+::testing::AssertionResult SameAsDecoded(const TBitmap& exported, const Bytes& jpeg) {
+    TJPEGImage picture;
+    picture.LoadFromBytes(jpeg);
+    const TBitmap& decoded = picture.Bitmap();
+    if (exported.Width() != decoded.Width() || exported.Height() != decoded.Height() ||
+        exported.BitsPerPixel() != decoded.BitsPerPixel())
+        return ::testing::AssertionFailure() << exported.Width() << " x " << exported.Height() << " x "
+                                             << exported.BitsPerPixel() << " against " << decoded.Width() << " x "
+                                             << decoded.Height() << " x " << decoded.BitsPerPixel();
+    const size_t used = static_cast<size_t>(decoded.Width()) * decoded.BitsPerPixel() / 8;
+    for (int y = 0; y < decoded.Height(); ++y)
+        if (std::memcmp(exported.Row(y), decoded.Row(y), used) != 0)
+            return ::testing::AssertionFailure() << "row " << y << " differs";
+    return ::testing::AssertionSuccess();
 }
 
 class SaveAllAsTest : public test::AlbumWindowTest {
@@ -81,15 +102,10 @@ TEST_F(SaveAllAsTest, JpegExportWritesTheStoredBytes) {
 TEST_F(SaveAllAsTest, BitmapExportWritesTheDecodedPictures) {
     Export(out_ + "/a.jpg", 2);
     ASSERT_TRUE(fake_.ErrorReports.empty());
-    const Bytes first = test::ReadFile(out_ + "/a.jpg1.bmp");
-    const TBitmap colour = DecodeBitmapFile(first.data(), first.size());
-    EXPECT_EQ(colour.Width(), 64);
-    EXPECT_EQ(colour.BitsPerPixel(), 24);
-    const uint8_t* pixel = colour.Row(10) + 5 * 3;  // left half of picture 0
-    const test::Rgb left = test::LeftColour(0);
-    EXPECT_NEAR(pixel[2], left.r, 12);
-    EXPECT_NEAR(pixel[1], left.g, 12);
-    EXPECT_NEAR(pixel[0], left.b, 12);
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        const Bytes file = test::ReadFile(out_ + "/a.jpg" + std::to_string(i + 1) + ".bmp");
+        EXPECT_TRUE(SameAsDecoded(DecodeBitmapFile(file.data(), file.size()), pictures_[i])) << "picture " << i;
+    }
     const Bytes third = test::ReadFile(out_ + "/a.jpg3.bmp");
     EXPECT_EQ(third.size(), 1078u + 52 * 20) << "grayscale: 8 bits and a colour table";
 }
@@ -108,10 +124,16 @@ TEST_F(SaveAllAsTest, MetafileExportTakesItsFormFromTheOutputName) {
     Export(out_ + "/my.wmf.files", 3);
     const Bytes emf = test::ReadFile(out_ + "/my.wmf.f2iles");
     EXPECT_EQ(Bytes(emf.begin(), emf.begin() + 4), (Bytes{1, 0, 0, 0})) << "enhanced bytes";
-    int width = 0, height = 0;
-    const TBitmap back = ReadMetafileBitmap(emf.data(), emf.size(), width, height);
-    EXPECT_EQ(back.Width(), 40);
-    EXPECT_EQ(back.Height(), 30);
+    // Both forms, read back by the program's own reader, hold the decoded
+    // picture pixel for pixel.
+    for (size_t i = 0; i < pictures_.size(); ++i)
+        for (const std::string& name : {out_ + "/pic" + std::to_string(i + 1) + ".wmf",
+                                        out_ + "/my.wmf.f" + std::to_string(i + 1) + "iles"}) {
+            const Bytes file = test::ReadFile(name);
+            int width = 0, height = 0;
+            EXPECT_TRUE(SameAsDecoded(ReadMetafileBitmap(file.data(), file.size(), width, height), pictures_[i]))
+                << name;
+        }
 }
 
 TEST_F(SaveAllAsTest, NothingHappensForACancelOrAnEmptyAlbumAndNothingOnScreenChanges) {

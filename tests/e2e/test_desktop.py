@@ -399,11 +399,15 @@ class ExportTest(XTest):
         paths = self.wait_for_files(["copy%d.jpg" % i for i in range(1, 5)])
         with open(self.album.path, "rb") as f:
             album = f.read()
-        for path in paths:
+        # Each file is its picture's extent of the album, byte for byte.
+        import struct
+        count = struct.unpack("<i", album[-4:])[0]
+        table = len(album) - 4 - 4 * count
+        offsets = list(struct.unpack("<%di" % count, album[table:table + 4 * count])) + [table]
+        self.assertEqual(count, len(paths))
+        for i, path in enumerate(paths):
             with open(path, "rb") as f:
-                picture = f.read()
-            self.assertIn(picture, album)
-            self.assertEqual(picture[:2], b"\xff\xd8")
+                self.assertEqual(f.read(), album[offsets[i]:offsets[i + 1]], path)
 
 
 if __name__ == "__main__":
