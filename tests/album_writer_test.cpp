@@ -245,12 +245,8 @@ TEST(PlanOffsetsTest, PicturesMustStartBelowTwoGibibytes) {
     EXPECT_EQ(PlanOffsets(limit - 1, {10}, {"a.jpg"}), std::vector<int32_t>{INT32_MAX});
     EXPECT_EQ(PlanOffsets(100, {10, 20}, names), (std::vector<int32_t>{100, 110}));
     EXPECT_THROW(PlanOffsets(limit, {10}, {"a.jpg"}), Exception);
-    try {
-        PlanOffsets(limit - 10, {10, 20}, names);
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("b.jpg:", 0), 0u) << error.what();
-    }
+    const std::string message = test::MessageOf([&] { PlanOffsets(limit - 10, {10, 20}, names); });
+    EXPECT_EQ(message.rfind("b.jpg:", 0), 0u) << message;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "pictures/bitmap.h"
+#include "tests/support/fixtures.h"
 
 namespace pagefold {
 namespace {
@@ -49,12 +50,8 @@ TEST(BitmapTest, CopiesSharePixelsUntilOneChanges) {
 TEST(BitmapTest, SizePastTheLimitIsRefusedAndChangesNothing) {
     TBitmap bitmap;
     bitmap.SetSize(2, 2);
-    try {
-        bitmap.SetSize(20000, 20000);  // 1.2 GB of pixels
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Out of system resources");
-    }
+    EXPECT_EQ(test::MessageOf([&] { bitmap.SetSize(20000, 20000); }), "Out of system resources")  // 1.2 GB of pixels
+        << "the bitmap keeps its size";
     EXPECT_EQ(bitmap.Width(), 2);
     EXPECT_EQ(bitmap.Height(), 2);
     EXPECT_NE(bitmap.Bits(), nullptr);

@@ -195,15 +195,10 @@ TEST(MetafileTest, PicturesPastWhatAWindowsMetafileHoldsAreRefusedAsSuch) {
         TMetafile metafile;
         Record(metafile, ColourBitmap(w, h), w, h);
         const std::string wmf = folder / "wide.wmf";
-        try {
-            metafile.SaveToFile(wmf);
-            FAIL() << "no error for " << w << " x " << h;
-        } catch (const Exception& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels is too large for a Windows metafile (its sizes have 16 bits); an enhanced metafile "
-                          "holds it");
-        }
+        EXPECT_EQ(test::MessageOf([&] { metafile.SaveToFile(wmf); }),
+                  "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                      " pixels is too large for a Windows metafile (its sizes have 16 bits); an enhanced metafile "
+                      "holds it");
         EXPECT_FALSE(test::Exists(wmf));
         metafile.SaveToFile(folder / "wide.emf");
         int width = 0, height = 0;
@@ -234,28 +229,14 @@ TEST(MetafileTest, SaveFailuresCarryTheirMessages) {
     test::ScratchFolder folder;
     TMetafile empty;
     const std::string name = folder / "nothing.wmf";
-    try {
-        empty.SaveToFile(name);
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Out of system resources");
-    }
+    EXPECT_EQ(test::MessageOf([&] { empty.SaveToFile(name); }), "Out of system resources");
     EXPECT_FALSE(test::Exists(name));
     const std::string missing = folder / "no folder/picture.bmp";
-    try {
-        SaveBitmapToFile(ColourBitmap(2, 2), missing);
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot create file " + missing);
-    }
+    EXPECT_EQ(test::MessageOf([&] { SaveBitmapToFile(ColourBitmap(2, 2), missing); }), "Cannot create file " + missing);
     const std::string fifo = folder / "fifo.bmp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    try {
-        SaveBitmapToFile(ColourBitmap(2, 2), fifo);
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot create file " + fifo) << "a FIFO is neither replaced nor opened";
-    }
+    EXPECT_EQ(test::MessageOf([&] { SaveBitmapToFile(ColourBitmap(2, 2), fifo); }), "Cannot create file " + fifo)
+        << "a FIFO is neither replaced nor opened";
 }
 
 }  // namespace

@@ -143,13 +143,8 @@ TEST(HostileTokenTest, ATokenFileOfAnotherUserIsRefused) {
     const std::string token = folder / kTokenName;
     test::WriteFile(token, {});
     ASSERT_EQ(::chown(token.c_str(), 65534, 65534), 0);
-    try {
-        SingleInstanceToken taken(folder.Path() + "/");
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file " + folder.Path() + "/" + kTokenName + ": " + kTokenName + " belongs to another user");
-    }
+    EXPECT_EQ(test::MessageOf([&] { SingleInstanceToken taken(folder.Path() + "/"); }),
+              "Cannot open file " + folder.Path() + "/" + kTokenName + ": " + kTokenName + " belongs to another user");
 }
 
 }  // namespace

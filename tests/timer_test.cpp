@@ -60,12 +60,7 @@ TEST(TimerTest, ALateTimerDeliversOneTickNotABurst) {
 TEST(TimerTest, NoTimerToGiveRaisesAndTheTimerStaysDisabled) {
     Ticking t(10);
     t.fake.FailTimerStarts(1);
-    try {
-        t.timer.SetEnabled(true);
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Not enough timers available");
-    }
+    EXPECT_EQ(test::MessageOf([&] { t.timer.SetEnabled(true); }), "Not enough timers available");
     EXPECT_FALSE(t.timer.Enabled());
     t.fake.Advance(50);
     EXPECT_TRUE(t.ticks.empty());
