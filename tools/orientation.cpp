@@ -53,8 +53,9 @@ using Exif = std::unique_ptr<ExifData, ExifDeleter>;
 Exif LoadExif(const uint8_t* data, size_t size) {
     Exif exif(exif_data_new());
     if (!exif) return exif;
-    exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
-    exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    // None of libexif's own clean-ups (dropping tags it does not know,
+    // adding or amending tags): only the one that leaves maker notes alone.
+    exif_data_unset_option(exif.get(), static_cast<ExifDataOption>(0xFF));
     exif_data_set_option(exif.get(), EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
     exif_data_load_data(exif.get(), data, static_cast<unsigned>(size));
     return exif;
