@@ -1,5 +1,6 @@
 #include "pictures/bitmap.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,7 +23,8 @@ void TBitmap::SetBitsPerPixel(int bitsPerPixel) {
 }
 
 namespace {
-uint64_t gNextStoreId = 1;
+// Stores are made on decoding threads too.
+std::atomic<uint64_t> gNextStoreId{1};
 }
 
 TBitmap::Store::Store() : id(gNextStoreId++) {}
@@ -100,6 +102,10 @@ void TBitmap::SetColours(const ColourTable& table, int count) {
     store_->colours = table;
     colourCount_ = count;
     ++generation_;
+}
+
+void TBitmap::HoldCharge(std::shared_ptr<const void> charge) {
+    if (store_) store_->charge = std::move(charge);
 }
 
 bool TBitmap::SharesPixelsWith(const TBitmap& other) const {

@@ -88,6 +88,11 @@ public:
     uint64_t PixelsId() const { return store_ ? store_->id : 0; }
     uint64_t Generation() const { return generation_; }
 
+    // Ties `charge` (a share of a memory budget) to the pixel store: it goes
+    // when the last bitmap sharing these pixels lets them go. A store made
+    // by a later change is not charged.
+    void HoldCharge(std::shared_ptr<const void> charge);
+
 private:
     // Pixels come zeroed from calloc, which costs nothing for fresh pages.
     struct Store {
@@ -99,6 +104,7 @@ private:
         uint8_t* bytes = nullptr;
         size_t size = 0;
         ColourTable colours{};
+        std::shared_ptr<const void> charge;
     };
     static std::shared_ptr<Store> NewStore(size_t size);
 

@@ -20,6 +20,7 @@
 
 #include "base/errors.h"
 #include "pictures/bitmap.h"
+#include "pictures/decode_limits.h"
 
 namespace pagefold {
 namespace {
@@ -35,23 +36,46 @@ constexpr size_t kSourceBlock = 4096;
 // make decoding run for minutes over the whole picture each time.
 constexpr int kMaxScans = 500;
 
+// Why a decoding was left from the progress monitor rather than by the library.
+enum class LeftBecause { LibraryError, TooManyScans, TooMuchWork, Stopped };
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    bool tooManyScans;
+    LeftBecause reason;
 };
 
 struct ProgressMonitor {
     jpeg_progress_mgr pub;
     ErrorManager* errors;
+    const DecodeLimits* limits;
+    int lastScan;
+    uint64_t work;       // coefficient blocks visited, summed over the scans so far
+    uint64_t workLimit;  // 0 until the picture's blocks are known
 };
 
-void WatchScans(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor) return;
+[[noreturn]] void Leave(ProgressMonitor* monitor, LeftBecause reason) {
+    monitor->errors->reason = reason;
+    std::longjmp(monitor->errors->jump, 1);
+}
+
+// Called by the library between rows of every pass, input and output alike.
+void WatchProgress(j_common_ptr cinfo) {
     auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-        monitor->errors->tooManyScans = true;
-        std::longjmp(monitor->errors->jump, 1);
+    const DecodeLimits* limits = monitor->limits;
+    if (AllDecodingStopped() || (limits->Stop && limits->Stop->load(std::memory_order_relaxed)) ||
+        (limits->Cancel && limits->Cancel->load(std::memory_order_relaxed)))
+        Leave(monitor, LeftBecause::Stopped);
+    if (!cinfo->is_decompressor) return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) Leave(monitor, LeftBecause::TooManyScans);
+    if (d->input_scan_number != monitor->lastScan) {
+        monitor->lastScan = d->input_scan_number;
+        for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+            const jpeg_component_info* component = d->cur_comp_info[i];
+            if (component) monitor->work += uint64_t{component->width_in_blocks} * component->height_in_blocks;
+        }
+        if (monitor->workLimit != 0 && monitor->work > monitor->workLimit) Leave(monitor, LeftBecause::TooMuchWork);
     }
 }
 
@@ -165,10 +189,14 @@ struct Decompressor {
     MemorySource source{};
     ProgressMonitor progress{};
     bool created = false;
+    int maxPasses = kMaxDecodePasses;
 
-    Decompressor(const uint8_t* bytes, size_t size) {
-        progress.pub.progress_monitor = WatchScans;
+    Decompressor(const uint8_t* bytes, size_t size, const DecodeLimits& limits) {
+        progress.pub.progress_monitor = WatchProgress;
         progress.errors = &errors;
+        progress.limits = &limits;
+        progress.lastScan = 0;
+        maxPasses = limits.MaxPasses;
         cinfo.err = jpeg_std_error(&errors.pub);
         errors.pub.error_exit = JumpOnError;
         errors.pub.emit_message = IgnoreMessage;
@@ -192,8 +220,17 @@ struct Decompressor {
     template <class Step>
     void Guarded(Step&& step) {
         if (RunGuarded(step)) return;
-        if (errors.tooManyScans)
-            throw EJPEG(0, "JPEG error: the picture has more than " + std::to_string(kMaxScans) + " scans");
+        switch (errors.reason) {
+            case LeftBecause::Stopped:
+                throw EDecodeStopped();
+            case LeftBecause::TooManyScans:
+                throw EJPEG(0, "JPEG error: the picture has more than " + std::to_string(kMaxScans) + " scans");
+            case LeftBecause::TooMuchWork:
+                throw EJPEG(0, "JPEG error: decoding the picture takes more than " + std::to_string(maxPasses) +
+                                   " passes over it");
+            case LeftBecause::LibraryError:
+                break;
+        }
         throw EJPEG(errors.pub.msg_code);
     }
 
@@ -259,7 +296,8 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool invert
 }  // namespace
 
 JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size) {
-    Decompressor d(bytes, size);
+    const DecodeLimits none;
+    Decompressor d(bytes, size, none);
     d.Create();
     d.ReadHeader();
     return JpegHeader{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
@@ -271,7 +309,8 @@ JpegHeader ReadJpegHeaderFromFile(int fd, int64_t start, int64_t length) {
     file.fd = fd;
     file.position = start;
     file.end = start + length;
-    Decompressor d(nullptr, 0);
+    const DecodeLimits none;
+    Decompressor d(nullptr, 0, none);
     d.ReadFrom(file);
     d.Create();
     d.ReadHeader();
@@ -285,10 +324,47 @@ uint64_t DecodedBytes(const JpegHeader& header) {
     return TBitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
 }
 
-void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap) {
-    Decompressor d(bytes, size);
+namespace {
+
+uint64_t RoundUp(uint64_t value, uint64_t step) { return step == 0 ? value : (value + step - 1) / step * step; }
+
+// What the library will allocate for the picture beyond our bitmap: the
+// whole-picture coefficient store of a multi-scan picture, the whole-picture
+// sample store and histogram of two-pass colour reduction, and the row
+// buffers every decoding has. Known once the output is set up.
+uint64_t LibraryWorkingMemory(jpeg_decompress_struct& cinfo) {
+    uint64_t bytes = uint64_t{8} << 20;
+    const uint64_t rowSamples = uint64_t{cinfo.output_width} * static_cast<uint64_t>(cinfo.num_components + 4);
+    bytes += rowSamples * 2 * DCTSIZE * static_cast<uint64_t>(cinfo.max_v_samp_factor) * 2;
+    if (cinfo.progressive_mode || jpeg_has_multiple_scans(&cinfo)) {
+        for (int i = 0; i < cinfo.num_components; ++i) {
+            const jpeg_component_info& c = cinfo.comp_info[i];
+            bytes += RoundUp(c.width_in_blocks, static_cast<uint64_t>(c.h_samp_factor)) *
+                     RoundUp(c.height_in_blocks, static_cast<uint64_t>(c.v_samp_factor)) * sizeof(JBLOCK);
+        }
+    }
+    if (cinfo.quantize_colors && cinfo.two_pass_quantize && cinfo.out_color_components == 3) {
+        bytes += uint64_t{cinfo.output_width} * cinfo.output_height * 3;
+        bytes += uint64_t{32} * 64 * 32 * 2;  // the histogram
+    }
+    return bytes;
+}
+
+uint64_t TotalBlocks(const jpeg_decompress_struct& cinfo) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks += uint64_t{cinfo.comp_info[i].width_in_blocks} * cinfo.comp_info[i].height_in_blocks;
+    return blocks;
+}
+
+}  // namespace
+
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits) {
+    Decompressor d(bytes, size, limits);
     d.Create();
     d.ReadHeader();
+    if (limits.MaxPasses > 0)
+        d.progress.workLimit = std::max<uint64_t>(1, TotalBlocks(d.cinfo)) * static_cast<uint64_t>(limits.MaxPasses);
 
     jpeg_decompress_struct& cinfo = d.cinfo;
     const bool fourComponents = cinfo.num_components == 4;
@@ -315,6 +391,25 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& b
     const uint64_t storage = TBitmap::RowBytesFor(static_cast<int>(cinfo.output_width), bitsPerPixel) *
                              static_cast<uint64_t>(cinfo.output_height);
     if (storage > kMaxBitmapBytes) throw EOutOfResources();
+
+    // The picture's whole share of the memory budget is taken before the
+    // library or we allocate anything; the library is held to its part.
+    std::shared_ptr<BudgetCharge> charge;
+    if (limits.Memory) {
+        uint64_t working = 0;
+        d.Guarded([&] { working = LibraryWorkingMemory(cinfo); });
+        charge = limits.Memory->Take(storage + working, limits.NeedNow);
+        cinfo.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(working, kLibraryMemoryLimit));
+    }
+    struct KeepBitmapShare {
+        std::shared_ptr<BudgetCharge>& charge;
+        TBitmap& bitmap;
+        ~KeepBitmapShare() {
+            if (!charge) return;
+            charge->Keep(bitmap.Empty() ? 0 : bitmap.StorageBytes());
+            bitmap.HoldCharge(charge);
+        }
+    } keep{charge, bitmap};
 
     d.Guarded([&cinfo] { jpeg_start_decompress(&cinfo); });
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pictures/decode_limits.h"
+
 namespace pagefold {
 
 class TBitmap;
@@ -31,8 +33,12 @@ uint64_t DecodedBytes(const JpegHeader& header);
 // grayscale. Rows go straight into the bitmap. On an error the bitmap keeps
 // what it holds at that moment (empty before the size is known, afterwards
 // full-size with the rows not yet reached still white) and the error is
-// raised: EJPEG for the library's errors, "Out of system resources" for a
-// picture whose bitmap would pass the size limit.
-void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap);
+// raised: EJPEG for the library's errors and for a picture past the scan or
+// work limits, "Out of system resources" for a picture whose bitmap would
+// pass the size limit or that does not fit the memory budget, EDecodeStopped
+// when a stop flag was raised, ENoRoomAhead for a decoding ahead of need that
+// found the budget full.
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap,
+                const DecodeLimits& limits = {});
 
 }  // namespace pagefold

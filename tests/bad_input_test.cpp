@@ -65,7 +65,7 @@ TEST(BadPictureTest, EachGivesItsMessageOrDecodes) {
         {"truncated at the scan", Bytes(good.begin(), good.begin() + static_cast<long>(scanStart)), "any", ""},
         {"truncated in the scan", Bytes(good.begin(), good.begin() + static_cast<long>(scanStart + 40)), "", ""},
         {"declared past 1 GiB", WithDeclaredSize(good, 30000, 30000), "", "Out of system resources"},
-        {"thousands of scans", ManyScans(3000), "", "JPEG error: the picture has more than 500 scans"},
+        {"thousands of scans", ManyScans(3000), "", "JPEG error: decoding the picture takes more than 24 passes over it"},
         {"a few empty scans", ManyScans(20), "", ""},
         {"12-bit precision", twelveBit, Jpeg(JERR_BAD_PRECISION), ""},
         {"four components", CmykPicture(), "", ""},
