@@ -1,6 +1,7 @@
 #include "pictures/jpeg_image.h"
 
 #include "base/file_streams.h"
+#include "pictures/decode_service.h"
 #include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
@@ -15,6 +16,7 @@ TJPEGImage::TJPEGImage() : PixelFormat(gDefaultPixelFormat) {}
 
 void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes) {
     bitmap_.reset();
+    ticket_.reset();
     auto data = std::make_shared<TJPEGData>();
     data->Bytes = std::move(bytes);
     data_ = data;
@@ -28,6 +30,11 @@ void TJPEGImage::Assign(const TJPEGImage& source) {
     if (&source == this) return;
     data_ = source.data_;
     bitmap_ = source.bitmap_;  // shares the pixels until one copy changes
+    ticket_ = source.bitmap_ ? nullptr : source.ticket_;
+}
+
+void TJPEGImage::DecodeThrough(std::shared_ptr<DecodeTicket> ticket) {
+    if (!bitmap_) ticket_ = std::move(ticket);
 }
 
 const TBitmap& TJPEGImage::Bitmap() {
@@ -35,7 +42,10 @@ const TBitmap& TJPEGImage::Bitmap() {
     // The bitmap belongs to the picture before decoding starts, so a failed
     // decoding leaves it in place and the picture is never decoded twice.
     bitmap_.emplace();
-    if (data_) {
+    if (ticket_) {
+        const std::shared_ptr<DecodeTicket> ticket = std::move(ticket_);
+        *bitmap_ = ticket->Take(*bitmap_);
+    } else if (data_) {
         DecodeJpeg(data_->Bytes.data(), data_->Bytes.size(), PixelFormat == TJPEGPixelFormat::jf8Bit, *bitmap_);
     }
     return *bitmap_;

@@ -15,6 +15,8 @@ namespace pagefold {
 
 enum class TJPEGPixelFormat { jf24Bit, jf8Bit };
 
+class DecodeTicket;
+
 // The stored JPEG bytes, shared by a picture and all its copies, with the
 // size read from the frame header (0 x 0 until a header has been read).
 struct TJPEGData {
@@ -39,8 +41,14 @@ public:
     void LoadFromBytes(std::vector<uint8_t> bytes);
 
     // Shares the source's stored data and takes a copy of its decoded bitmap
-    // if it has one. Quality and pixel format stay as they are.
+    // if it has one (or shares its decoding ticket). Quality and pixel format
+    // stay as they are.
     void Assign(const TJPEGImage& source);
+
+    // The pixels, when first needed, come from `ticket` (a decoding of these
+    // same bytes that may have run ahead on a worker) instead of a decoding
+    // here. Dropped by the next LoadFromBytes.
+    void DecodeThrough(std::shared_ptr<DecodeTicket> ticket);
 
     // The decoded bitmap, decoding first if there is none yet. A failed
     // decoding raises once; the partial bitmap stays and is returned from
@@ -66,6 +74,7 @@ public:
 private:
     std::shared_ptr<const TJPEGData> data_;
     std::optional<TBitmap> bitmap_;
+    std::shared_ptr<DecodeTicket> ticket_;
 };
 
 }  // namespace pagefold

@@ -1,0 +1,280 @@
+// The decode service: pictures decoded ahead on workers give the pixels and
+// failures the synchronous path gives, once per ticket; giving up, stopping
+// and the memory budget.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "pictures/decode_service.h"
+#include "pictures/jpeg_decoder.h"
+#include "support/fixtures.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+
+std::shared_ptr<const TJPEGData> DataOf(Bytes bytes) {
+    auto data = std::make_shared<TJPEGData>();
+    data->Bytes = std::move(bytes);
+    return data;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel()) return false;
+    if (a.Empty()) return true;
+    if (a.BitsPerPixel() == 8 && std::memcmp(a.Colours().data(), b.Colours().data(), sizeof(ColourTable)) != 0)
+        return false;
+    return std::memcmp(a.Bits(), b.Bits(), a.StorageBytes()) == 0;
+}
+
+// What the synchronous path makes of `bytes`: the bitmap, and the message.
+struct Synchronous {
+    TBitmap bitmap;
+    std::string message;
+};
+Synchronous DecodeHere(const Bytes& bytes, bool quantize) {
+    Synchronous result;
+    result.message = test::MessageOf([&] { DecodeJpeg(bytes.data(), bytes.size(), quantize, result.bitmap); });
+    return result;
+}
+
+// Waits until `ticket` is decoded (a test's bound, not a timing claim).
+void WaitDecoded(DecodeTicket& ticket) {
+    while (!ticket.Decoded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A loader that holds the worker until the test opens the gate, so a test
+// can act while a picture is in a worker's hands.
+class Gate {
+public:
+    DecodeTicket::Loader Loader(Bytes bytes) {
+        return [this, bytes] {
+            std::unique_lock lock(mutex_);
+            entered_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+            return DataOf(bytes);
+        };
+    }
+    void WaitEntered() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return entered_; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
+
+TEST(DecodeServiceTest, PicturesDecodedAheadAreTheSynchronousBitmapsDecodedOnce) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool quantize;
+    };
+    const Case cases[] = {
+        {"baseline colour", test::SplitJpeg(35, 39, test::kRed, test::kBlue), false},
+        {"progressive colour", test::SplitJpeg(64, 48, test::kGreen, test::kYellow, {85, true}), false},
+        {"eight-bit", test::SplitJpeg(40, 30, test::kRed, test::kGreen), true},
+        {"grayscale", test::GrayRampJpeg(50, 20), false},
+        {"fails in its second scan", test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kRed, {90, true})), false},
+        {"truncated in its rows", Bytes(test::FlatJpeg(64, 64, test::kBlue).begin(),
+                                        test::FlatJpeg(64, 64, test::kBlue).end() - 200), false},
+        {"no bytes", Bytes{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Synchronous expected = DecodeHere(c.bytes, c.quantize);
+        DecodeService service(kDefaultPictureMemory, 2);
+        auto ticket = service.Submit(DataOf(c.bytes), c.quantize, true);
+        WaitDecoded(*ticket);
+        for (int take = 0; take < 2; ++take) {  // every taker gets the one result
+            TBitmap partial;
+            TBitmap got;
+            const std::string message = test::MessageOf([&] { got = ticket->Take(partial); });
+            EXPECT_EQ(message, expected.message.empty() ? "(no error)" : expected.message);
+            EXPECT_TRUE(SamePixels(partial, expected.bitmap));
+            if (message == "(no error)") {
+                EXPECT_TRUE(SamePixels(got, expected.bitmap));
+            }
+        }
+        EXPECT_EQ(service.WorkerDecodes(), 1);
+        EXPECT_EQ(service.TakerDecodes(), 0);
+    }
+}
+
+TEST(DecodeServiceTest, APictureOfTheAlbumSharesTheTicketsPixelsAndRaisesItsFailureOnce) {
+    DecodeService service(kDefaultPictureMemory, 1);
+    const Bytes good = test::FlatJpeg(48, 32, test::kRed, {90, true});
+    auto ticket = service.Submit(DataOf(good), false, true);
+    TJPEGImage first, second;
+    first.LoadFromBytes(good);
+    first.DecodeThrough(ticket);
+    second.Assign(first);  // a copy made before the pixels: shares the ticket
+    EXPECT_TRUE(first.Bitmap().SharesPixelsWith(second.Bitmap()));
+    EXPECT_EQ(service.WorkerDecodes() + service.TakerDecodes(), 1);
+
+    const Bytes broken = test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kRed, {90, true}));
+    TJPEGImage failing;
+    failing.LoadFromBytes(broken);
+    failing.DecodeThrough(service.Submit(DataOf(broken), false, true));
+    EXPECT_NE(test::MessageOf([&] { failing.Bitmap(); }), "(no error)");
+    EXPECT_EQ(test::MessageOf([&] { failing.Bitmap(); }), "(no error)");  // kept, not raised again
+}
+
+TEST(DecodeServiceTest, WithoutWorkersTheTakerDecodes) {
+    DecodeService service(kDefaultPictureMemory, 0);
+    const Bytes bytes = test::SplitJpeg(30, 20, test::kRed, test::kBlue);
+    auto ticket = service.Submit(DataOf(bytes), false, true);
+    TBitmap partial;
+    EXPECT_TRUE(SamePixels(ticket->Take(partial), DecodeHere(bytes, false).bitmap));
+    EXPECT_EQ(service.TakerDecodes(), 1);
+    EXPECT_EQ(service.WorkerDecodes(), 0);
+}
+
+TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
+    const Bytes bytes = test::SplitJpeg(64, 64, test::kGreen, test::kBlue, {90, true});
+    {
+        SCOPED_TRACE("given up while the worker reads the bytes");
+        DecodeService service(kDefaultPictureMemory, 1);
+        Gate gate;
+        auto ticket = service.Submit(gate.Loader(bytes), false, true);
+        gate.WaitEntered();
+        service.Cancel(*ticket);
+        gate.Open();
+        TBitmap partial;
+        EXPECT_TRUE(SamePixels(ticket->Take(partial), DecodeHere(bytes, false).bitmap));
+        EXPECT_EQ(service.WorkerDecodes(), 0);
+        EXPECT_EQ(service.TakerDecodes(), 1);
+        EXPECT_EQ(service.GivenUp(), 1);
+    }
+    {
+        SCOPED_TRACE("given up while still queued behind another");
+        DecodeService service(kDefaultPictureMemory, 1);
+        Gate gate;
+        auto first = service.Submit(gate.Loader(bytes), false, true);
+        gate.WaitEntered();
+        auto second = service.Submit(DataOf(bytes), false, true);
+        service.Cancel(*second);
+        gate.Open();
+        WaitDecoded(*first);
+        EXPECT_FALSE(second->Decoded());
+        TBitmap partial;
+        EXPECT_TRUE(SamePixels(second->Take(partial), DecodeHere(bytes, false).bitmap));
+        EXPECT_EQ(service.WorkerDecodes(), 1);
+        EXPECT_EQ(service.TakerDecodes(), 1);
+    }
+}
+
+TEST(DecodeServiceTest, StoppingEndsTheDecodingsInFlightAndTheirTakersHearOfIt) {
+    DecodeService service(kDefaultPictureMemory, 1);
+    Gate gate;
+    const Bytes bytes = test::FlatJpeg(64, 64, test::kRed);
+    auto running = service.Submit(gate.Loader(bytes), false, true);
+    gate.WaitEntered();
+    auto queued = service.Submit(DataOf(bytes), false, true);
+    service.Stop();
+    gate.Open();
+    TBitmap partial;
+    EXPECT_EQ(test::MessageOf([&] { running->Take(partial); }), "Decoding stopped");
+    EXPECT_EQ(test::MessageOf([&] { queued->Take(partial); }), "Decoding stopped");
+    EXPECT_EQ(service.WorkerDecodes(), 1);
+}
+
+TEST(DecodeServiceTest, AReadThatFailsOnTheWorkerLeavesTheReadToTheCaller) {
+    DecodeService service(kDefaultPictureMemory, 1);
+    auto ticket = service.Submit([]() -> std::shared_ptr<const TJPEGData> { throw EReadError(); }, false, true);
+    EXPECT_EQ(ticket->Data(), nullptr);
+}
+
+// --- The memory budget ---------------------------------------------------------
+
+// A picture of a few hundred bytes that declares `width` x `height` pixels.
+Bytes Bomb(int width, int height) { return test::WithDeclaredSize(test::FlatJpeg(16, 16, test::kRed), width, height); }
+
+TEST(DecodeServiceTest, APictureLargerThanTheWholeBudgetFailsBeforeAnyAllocation) {
+    struct Case {
+        const char* name;
+        uint64_t budget;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"bitmap alone past the budget", 20u << 20, Bomb(3000, 3000)},  // 27 MB of pixels
+        {"four bombs, the default budget", kDefaultPictureMemory, Bomb(18900, 18900)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeService service(c.budget, 1);
+        std::vector<TJPEGImage> held(4);
+        for (TJPEGImage& picture : held) {
+            picture.LoadFromBytes(c.bytes);
+            picture.DecodeThrough(service.Submit(DataOf(c.bytes), false, false));
+            EXPECT_EQ(test::MessageOf([&] { picture.Bitmap(); }), "Out of system resources");
+        }
+        EXPECT_EQ(service.Memory()->Peak(), 0u);
+    }
+}
+
+TEST(DecodeServiceTest, PicturesTogetherStayWithinTheBudgetAndFreedPixelsMakeRoom) {
+    // Each keeps 12 MB of pixels and needs about 8 MB more while it decodes:
+    // 48 MiB hold three.
+    const uint64_t budget = 48u << 20;
+    DecodeService service(budget, 0);
+    const Bytes bytes = Bomb(2000, 2000);
+    std::vector<std::unique_ptr<TJPEGImage>> held;
+    std::vector<std::string> messages;
+    for (int i = 0; i < 4; ++i) {
+        auto picture = std::make_unique<TJPEGImage>();
+        picture->LoadFromBytes(bytes);
+        picture->DecodeThrough(service.Submit(DataOf(bytes), false, false));
+        messages.push_back(test::MessageOf([&] { picture->Bitmap(); }));
+        held.push_back(std::move(picture));
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"(no error)", "(no error)", "(no error)", "Out of system resources"}));
+    EXPECT_LE(service.Memory()->Peak(), budget);
+    EXPECT_EQ(service.Memory()->InUse(), 3 * TBitmap::RowBytesFor(2000, 24) * 2000);
+
+    held.erase(held.begin());  // a picture no longer shown lets its pixels go
+    auto again = std::make_unique<TJPEGImage>();
+    again->LoadFromBytes(bytes);
+    again->DecodeThrough(service.Submit(DataOf(bytes), false, false));
+    EXPECT_EQ(test::MessageOf([&] { again->Bitmap(); }), "(no error)");
+}
+
+TEST(DecodeServiceTest, NoRoomAheadLeavesThePictureToItsTakerWhoAsksForRoomFirst) {
+    const uint64_t budget = 48u << 20;
+    DecodeService service(budget, 1);
+    const Bytes bytes = Bomb(2000, 2000);
+    std::vector<TBitmap> shown;
+    for (int i = 0; i < 3; ++i) {
+        TBitmap partial;
+        shown.push_back(service.Submit(DataOf(bytes), false, false)->Take(partial));
+    }
+    auto ahead = service.Submit(DataOf(bytes), false, true);
+    // The worker finds no room and gives the picture up: it is not decoded.
+    while (service.GivenUp() == 0) std::this_thread::yield();
+    EXPECT_FALSE(ahead->Decoded());
+    int released = 0;
+    service.Memory()->SetReleaser([&] {
+        ++released;
+        shown.pop_back();
+    });
+    TBitmap partial;
+    EXPECT_EQ(test::MessageOf([&] { ahead->Take(partial); }), "(no error)");
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(service.WorkerDecodes(), 0);
+    EXPECT_LE(service.Memory()->Peak(), budget);
+}
+
+}  // namespace
+}  // namespace pagefold
