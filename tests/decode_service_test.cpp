@@ -82,14 +82,14 @@ TEST(DecodeServiceTest, PicturesDecodedAheadAreTheSynchronousBitmapsDecodedOnce)
         Bytes bytes;
         bool quantize;
     };
+    const Bytes blue = test::FlatJpeg(64, 64, test::kBlue);
     const Case cases[] = {
         {"baseline colour", test::SplitJpeg(35, 39, test::kRed, test::kBlue), false},
         {"progressive colour", test::SplitJpeg(64, 48, test::kGreen, test::kYellow, {85, true}), false},
         {"eight-bit", test::SplitJpeg(40, 30, test::kRed, test::kGreen), true},
         {"grayscale", test::GrayRampJpeg(50, 20), false},
         {"fails in its second scan", test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kRed, {90, true})), false},
-        {"truncated in its rows", Bytes(test::FlatJpeg(64, 64, test::kBlue).begin(),
-                                        test::FlatJpeg(64, 64, test::kBlue).end() - 200), false},
+        {"truncated in its rows", Bytes(blue.begin(), blue.end() - 200), false},
         {"no bytes", Bytes{}, false},
     };
     for (const Case& c : cases) {
