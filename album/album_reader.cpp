@@ -1,5 +1,9 @@
 #include "album/album_reader.h"
 
+#include <fcntl.h>
+
+#include "base/file_descriptor.h"
+#include "pictures/jpeg_decoder.h"
 #include "album/album_format.h"
 #include "album/temporary_copy.h"
 #include "base/errors.h"
@@ -27,6 +31,37 @@ void AlbumReader::OpenAlbum(const std::string& executable) {
 void AlbumReader::LoadPicture(int32_t index, TPicture& picture) {
     TJPEGImage jpeg = ReadPicture(index);
     picture.Assign(&jpeg);
+}
+
+namespace {
+
+std::shared_ptr<const TJPEGData> ReadData(ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index) {
+    auto data = std::make_shared<TJPEGData>();
+    data->Bytes = ReadExtent(file, offsets, index);
+    if (!data->Bytes.empty()) {
+        const JpegHeader header = ReadJpegHeader(data->Bytes.data(), data->Bytes.size());
+        data->Width = header.Width;
+        data->Height = header.Height;
+    }
+    return data;
+}
+
+}  // namespace
+
+std::shared_ptr<const TJPEGData> AlbumReader::ReadPictureData(int32_t index) {
+    if (!AlbumStream) throw EReadError();
+    return ReadData(*AlbumStream, ImageOffsets, index);
+}
+
+std::function<std::shared_ptr<const TJPEGData>()> AlbumReader::PictureLoader(int32_t index) {
+    if (!AlbumStream) return [] () -> std::shared_ptr<const TJPEGData> { throw EReadError(); };
+    // A descriptor of its own: reads by position share nothing with ours.
+    auto fd = std::make_shared<FileDescriptor>(::fcntl(AlbumStream->Descriptor(), F_DUPFD_CLOEXEC, 0));
+    return [fd, offsets = ImageOffsets, index]() {
+        if (!fd->valid()) throw EReadError();
+        ReadOnlyFile file(::fcntl(fd->get(), F_DUPFD_CLOEXEC, 0));
+        return ReadData(file, offsets, index);
+    };
 }
 
 TJPEGImage AlbumReader::ReadPicture(int32_t index) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ namespace pagefold {
 
 class TJPEGImage;
 class TPicture;
+struct TJPEGData;
 
 class AlbumReader {
 public:
@@ -30,6 +33,12 @@ public:
     // Picture `index` itself (0 <= index < ImageCount, not checked), its
     // bytes read from the copy now, its header read, its pixels not yet.
     TJPEGImage ReadPicture(int32_t index);
+    // The same picture's bytes with their header read, to be shared.
+    std::shared_ptr<const TJPEGData> ReadPictureData(int32_t index);
+    // A reader of picture `index` that any thread may call, apart from this
+    // reader (it keeps its own hold on the open copy). Raises as
+    // ReadPictureData does.
+    std::function<std::shared_ptr<const TJPEGData>()> PictureLoader(int32_t index);
 
     // Releases the open copy.
     void CloseAlbum() { AlbumStream.reset(); }

@@ -70,6 +70,11 @@ bool DecodeTicket::Decoded() const {
     return state_ == State::Done;
 }
 
+bool DecodeTicket::InFlight() const {
+    std::lock_guard lock(core_->mutex);
+    return state_ == State::Queued || state_ == State::Running;
+}
+
 TBitmap DecodeTicket::Take(TBitmap& partial) {
     std::unique_lock lock(core_->mutex);
     for (;;) {

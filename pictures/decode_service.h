@@ -47,6 +47,8 @@ public:
 
     // True once the pixels (or the failure) are there to take.
     bool Decoded() const;
+    // True while the picture waits for a worker or is being decoded.
+    bool InFlight() const;
 
 private:
     friend class DecodeService;

@@ -26,6 +26,12 @@ void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes) {
     data->Height = header.Height;
 }
 
+void TJPEGImage::LoadFromData(std::shared_ptr<const TJPEGData> data) {
+    bitmap_.reset();
+    ticket_.reset();
+    data_ = std::move(data);
+}
+
 void TJPEGImage::Assign(const TJPEGImage& source) {
     if (&source == this) return;
     data_ = source.data_;

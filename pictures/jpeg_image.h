@@ -39,6 +39,9 @@ public:
     // bitmap and reads the header. Raises EJPEG when the header cannot be
     // read; the bytes then stay stored with a 0 x 0 size.
     void LoadFromBytes(std::vector<uint8_t> bytes);
+    // Shares `data` (bytes whose header is read already) as the picture's
+    // stored data, and drops any decoded bitmap.
+    void LoadFromData(std::shared_ptr<const TJPEGData> data);
 
     // Shares the source's stored data and takes a copy of its decoded bitmap
     // if it has one (or shares its decoding ticket). Quality and pixel format

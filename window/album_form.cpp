@@ -9,12 +9,16 @@
 
 namespace pagefold {
 
-TAlbumForm::TAlbumForm(Platform& platform)
+TAlbumForm::TAlbumForm(Platform& platform, PictureDecoding decoding)
     : TControl("AlbumForm"),
       Timer1("Timer1", platform.Timers()),
       Timer2("Timer2", platform.Timers()),
       SavePictureDialog1("SavePictureDialog1", platform),
-      platform_(platform) {
+      platform_(platform),
+      decoder_(decoding.Memory, decoding.Workers) {
+    // A picture needed now, with the budget full, first lets the pictures
+    // decoded ahead go.
+    decoder_.Memory()->SetReleaser([this] { ahead_.Clear(); });
     ApplyDescription();
     frame_ = PixelSurface(ClientWidth, ClientHeight, Color);
     surface_ = platform_.CreateWindowSurface(*this, ClientWidth, ClientHeight);
@@ -32,6 +36,8 @@ TAlbumForm::~TAlbumForm() {
     // Timers stop before the views and the album they act on go away.
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
+    ahead_.Clear();
+    decoder_.Stop();
 }
 
 void TAlbumForm::Dispatch(const std::function<void()>& handler) {
@@ -39,6 +45,8 @@ void TAlbumForm::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
         return;
+    } catch (const EDecodeStopped&) {
+        return;  // the window is closing: nothing to report
     } catch (...) {
         text = CurrentErrorReportText();
     }
@@ -80,7 +88,12 @@ void TAlbumForm::Close() { surface_->Close(); }
 
 void TAlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
 
-void TAlbumForm::LoadPicture(int32_t index, TPageView& view) { Album.LoadPicture(index, view.Picture); }
+void TAlbumForm::LoadPicture(int32_t index, TPageView& view) {
+    const TJPEGImage picture = ahead_.Picture(index);
+    view.Picture.Assign(&picture);
+}
+
+void TAlbumForm::DecodeAhead() { ahead_.Plan(PicturesToDecodeAhead(TurnCount, Album.ImageCount)); }
 
 // --- Painting ---------------------------------------------------------------
 

@@ -15,12 +15,14 @@
 
 #include "album/album_reader.h"
 #include "album/temporary_copy.h"
+#include "pictures/decode_service.h"
 #include "pictures/pixel_surface.h"
 #include "platform/platform.h"
 #include "window/component.h"
 #include "window/compositor.h"
 #include "window/input_router.h"
 #include "window/page_view.h"
+#include "window/pictures_ahead.h"
 #include "window/popup_menu.h"
 #include "window/save_picture_dialog.h"
 #include "window/timer.h"
@@ -37,6 +39,13 @@ namespace pagefold {
 //                                GetthisAlbumsMaketools1Click
 //   window/album_form.cpp        Dispatch, painting, the platform's input, the popup menu
 //   window/album_form_description.cpp  every property and binding (ApplyDescription)
+// How the window decodes its pictures: worker threads (0: every picture is
+// decoded when a frame first needs it) and the memory all of them may take.
+struct PictureDecoding {
+    int Workers = DecodeService::DefaultWorkers();
+    uint64_t Memory = kDefaultPictureMemory;
+};
+
 class TAlbumForm : public TControl, public WindowClient {
     // What the page views and the input router ask of the window.
     struct ViewHostPart : ViewHost {
@@ -60,7 +69,7 @@ class TAlbumForm : public TControl, public WindowClient {
     RouterHostPart routerHost_{*this};
 
 public:
-    explicit TAlbumForm(Platform& platform);
+    explicit TAlbumForm(Platform& platform, PictureDecoding decoding = {});
     ~TAlbumForm() override;
 
     // --- Components -------------------------------------------------------
@@ -126,6 +135,10 @@ public:
     // The album reader's operations, as the window uses them.
     void OpenAlbum();
     void LoadPicture(int32_t index, TPageView& view);
+    // Starts decoding the pictures of the next two clicks.
+    void DecodeAhead();
+    const DecodeService& Decoder() const { return decoder_; }
+    const PicturesAhead& Ahead() const { return ahead_; }
 
     // --- Running ----------------------------------------------------------
     // Runs `handler` as the one dispatch point does: an escaping error is
@@ -182,6 +195,8 @@ private:
     // this window handles (always 320: the first tick follows a reset).
     int32_t fullWidth_ = 0;
     bool fullWidthCaptured_ = false;
+    DecodeService decoder_;
+    PicturesAhead ahead_{decoder_, Album};
 };
 
 // Where "Get this Album's Make Tool" proposes to save the tool, and what it

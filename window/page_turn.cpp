@@ -88,6 +88,8 @@ void TAlbumForm::Timer1Timer(TComponent& /*Sender*/) {
     Image3.SetWidth(FlipTop->Width());
     Image6.Picture.Assign(FlipBottom->Picture);
     Image6.SetWidth(FlipBottom->Width());
+    // The turn has arrived: the next turns' pictures decode meanwhile.
+    DecodeAhead();
 }
 
 }  // namespace pagefold

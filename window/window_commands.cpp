@@ -17,9 +17,13 @@ namespace pagefold {
 void TAlbumForm::FormCreate(TComponent& /*Sender*/) {
     ResetAlbum();
     OpenAlbum();
+    // The first spread decodes while the cover is shown.
+    DecodeAhead();
 }
 
 void TAlbumForm::FormDestroy(TComponent& /*Sender*/) {
+    ahead_.Clear();
+    decoder_.Stop();
     Album.CloseAlbum();
     DeleteTemporaryCopy();
 }
@@ -46,7 +50,10 @@ void TAlbumForm::FormKeyDown(TComponent& /*Sender*/, uint16_t& /*Key*/, TShiftSt
 
 void TAlbumForm::Close1Click(TComponent& /*Sender*/) { Close(); }
 
-void TAlbumForm::Restart1Click(TComponent& /*Sender*/) { ResetAlbum(); }
+void TAlbumForm::Restart1Click(TComponent& /*Sender*/) {
+    ResetAlbum();
+    DecodeAhead();
+}
 
 void TAlbumForm::saveall1Click(TComponent& /*Sender*/) {
     if (Album.ImageCount == 0) return;

@@ -39,7 +39,7 @@ void AlbumWindow::OpenAlbum(const std::vector<Bytes>& pictures) {
     WriteFile(AlbumPath(), RawAlbum(viewer, pictures, TrueOffsets(viewer, pictures),
                                     static_cast<int32_t>(pictures.size())));
 
-    form_ = std::make_unique<TAlbumForm>(fake_);
+    form_ = std::make_unique<TAlbumForm>(fake_, Decoding);
     form_->ExecutablePath = AlbumPath();
     form_->Create();
     form_->SetLeft(173);

@@ -49,6 +49,9 @@ public:
 
     std::string AlbumPath() const { return work_ / "album"; }
 
+    // How the next window made by OpenAlbum decodes its pictures.
+    PictureDecoding Decoding;
+
     PrivateTmpdir tmpdir_;
     ScratchFolder work_;
     FakePlatform fake_;

@@ -1,0 +1,140 @@
+// The window with its pictures decoded ahead on workers: the same frames and
+// the same error reports, at the same ticks, as decoding each picture when a
+// frame first needs it; within its memory budget.
+#include <gtest/gtest.h>
+
+#include <jerror.h>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <thread>
+
+#include "support/window_fixture.h"
+#include "window/pictures_ahead.h"
+
+namespace pagefold {
+namespace {
+
+using test::Bytes;
+
+// What the user saw: a fingerprint of the screen after every step, and the
+// error reports, each with the step it came at.
+struct Seen {
+    std::vector<size_t> Frames;
+    std::vector<std::string> Reports;
+    bool operator==(const Seen&) const = default;
+};
+
+class AlbumRun : public test::AlbumWindow {
+public:
+    // Waits for the workers to finish what the window planned, so that the
+    // pictures the next click loads were really decoded ahead.
+    void Settle() {
+        while (!form_->Ahead().Settled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Record(Seen& seen) {
+        const auto* bytes = reinterpret_cast<const char*>(fake_.Screen.Data());
+        seen.Frames.push_back(std::hash<std::string_view>{}(std::string_view(bytes, 677 * 535 * 4)));
+        while (seen.Reports.size() < fake_.ErrorReports.size())
+            seen.Reports.push_back(std::to_string(seen.Frames.size()) + ": " +
+                                   fake_.ErrorReports[seen.Reports.size()]);
+    }
+    // Nine clicks through an album of seven (a reset among them), a restart
+    // from the menu, and three more; every tick recorded.
+    Seen Through(const std::vector<Bytes>& pictures, bool settle) {
+        OpenAlbum(pictures);
+        Seen seen;
+        Record(seen);
+        auto click = [&] {
+            if (settle) Settle();
+            fake_.KeyPress(vk::Space);
+            Record(seen);
+            for (int tick = 0; tick < 66; ++tick) {
+                fake_.Advance(10);
+                Record(seen);
+            }
+        };
+        for (int i = 0; i < 9; ++i) click();
+        form_->Restart1Click(form_->Restart1);
+        fake_.RunIdle();
+        Record(seen);
+        for (int i = 0; i < 3; ++i) click();
+        return seen;
+    }
+};
+
+std::vector<Bytes> MixedAlbum() {
+    std::vector<Bytes> pictures;
+    for (int i = 0; i < 7; ++i) {
+        const bool progressive = i % 2 == 1;
+        pictures.push_back(test::SplitJpeg(200 + 16 * i, 150 + 8 * i, test::LeftColour(i), test::RightColour(i),
+                                           JpegEncoding{90, progressive}));
+    }
+    // Picture 5's header reads, its scans do not.
+    pictures[5] = test::WithBrokenSecondScan(pictures[5]);
+    return pictures;
+}
+
+TEST(DecodeAheadTest, FramesAndReportsAreThoseOfDecodingAtThePaint) {
+    AlbumRun atPaint;
+    atPaint.Decoding.Workers = 0;
+    const Seen expected = atPaint.Through(MixedAlbum(), false);
+    // The broken picture is reported once each time a click loads it.
+    ASSERT_FALSE(expected.Reports.empty());
+    for (const std::string& report : expected.Reports)
+        EXPECT_NE(report.find("JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID)), std::string::npos);
+
+    AlbumRun ahead;
+    ahead.Decoding.Workers = 2;
+    const Seen seen = ahead.Through(MixedAlbum(), true);
+    EXPECT_EQ(seen.Reports, expected.Reports);
+    EXPECT_TRUE(seen.Frames == expected.Frames);
+    EXPECT_GT(ahead.form_->Decoder().WorkerDecodes(), 0);
+    EXPECT_EQ(ahead.form_->Decoder().TakerDecodes(), 0) << "every picture shown was decoded ahead";
+    EXPECT_EQ(atPaint.form_->Decoder().WorkerDecodes(), 0);
+}
+
+TEST(DecodeAheadTest, ClicksFasterThanTheWorkersGiveTheSameFrames) {
+    AlbumRun atPaint;
+    atPaint.Decoding.Workers = 0;
+    const Seen expected = atPaint.Through(MixedAlbum(), false);
+    AlbumRun racing;
+    racing.Decoding.Workers = 2;
+    EXPECT_TRUE(racing.Through(MixedAlbum(), false) == expected);
+}
+
+TEST(DecodeAheadTest, LargePicturesTurnWithinABudgetThatHoldsOnlyWhatIsShown) {
+    // Each picture keeps 5.8 MB of pixels; the budget holds what a spread
+    // and its turning pages show, and little more.
+    std::vector<Bytes> pictures;
+    for (int i = 0; i < 8; ++i)
+        pictures.push_back(test::SplitJpeg(1600, 1200, test::LeftColour(i), test::RightColour(i)));
+    auto pagesAfterTurns = [&](AlbumRun& run) {
+        run.OpenAlbum(pictures);
+        std::vector<std::array<int, 4>> pages;
+        for (int turn = 0; turn < 7; ++turn) {
+            run.Settle();
+            run.TurnAndFinish();
+            pages.push_back({run.LeftPage(true), run.RightPage(true), run.LeftPage(false), run.RightPage(false)});
+        }
+        return pages;
+    };
+    AlbumRun unbounded;
+    unbounded.Decoding.Workers = 0;
+    const auto expected = pagesAfterTurns(unbounded);
+    EXPECT_EQ(expected[2], (std::array<int, 4>{4, 6, 5, 7})) << "the third turn shows pictures 4 to 7";
+
+    const uint64_t budget = 48u << 20;
+    AlbumRun bounded;
+    bounded.Decoding.Workers = 2;
+    bounded.Decoding.Memory = budget;
+    EXPECT_EQ(pagesAfterTurns(bounded), expected);
+    EXPECT_TRUE(bounded.fake_.ErrorReports.empty());
+    EXPECT_LE(bounded.form_->Decoder().Memory()->Peak(), budget);
+    EXPECT_GT(bounded.form_->Decoder().WorkerDecodes(), 0);
+    EXPECT_GT(bounded.form_->Decoder().GivenUp(), 0) << "the budget held some pictures back";
+}
+
+}  // namespace
+}  // namespace pagefold

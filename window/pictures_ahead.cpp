@@ -1,0 +1,85 @@
+#include "window/pictures_ahead.h"
+
+#include <algorithm>
+
+#include "album/album_reader.h"
+
+namespace pagefold {
+
+NextClick PicturesOfNextClick(int32_t turnCount, int32_t count) {
+    NextClick next;
+    auto firstSpread = [&] {
+        for (int32_t i = 0; i < 4 && i < count; ++i) next.Pictures.push_back(i);
+        next.TurnCountAfter = 1;
+    };
+    if (turnCount <= 0) {
+        firstSpread();
+        return next;
+    }
+    const int64_t upper = 2 * int64_t{turnCount} + 2;
+    const int64_t lower = 2 * int64_t{turnCount} + 3;
+    if (lower > count) {
+        firstSpread();  // the album closes and opens again
+        return next;
+    }
+    next.Pictures.push_back(static_cast<int32_t>(upper));
+    if (lower < count) next.Pictures.push_back(static_cast<int32_t>(lower));
+    next.TurnCountAfter = turnCount + 1;
+    return next;
+}
+
+std::vector<int32_t> PicturesToDecodeAhead(int32_t turnCount, int32_t count) {
+    const NextClick first = PicturesOfNextClick(turnCount, count);
+    const NextClick second = PicturesOfNextClick(first.TurnCountAfter, count);
+    std::vector<int32_t> pictures = first.Pictures;
+    for (int32_t index : second.Pictures)
+        if (std::find(pictures.begin(), pictures.end(), index) == pictures.end()) pictures.push_back(index);
+    return pictures;
+}
+
+namespace {
+bool Quantized() { return TJPEGImage::DefaultPixelFormat() == TJPEGPixelFormat::jf8Bit; }
+}  // namespace
+
+void PicturesAhead::Plan(const std::vector<int32_t>& indices) {
+    for (auto it = tickets_.begin(); it != tickets_.end();) {
+        if (std::find(indices.begin(), indices.end(), it->first) == indices.end()) {
+            service_.Cancel(*it->second);
+            it = tickets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int32_t index : indices) {
+        if (index < 0 || index >= album_.ImageCount || tickets_.count(index)) continue;
+        tickets_[index] = service_.Submit(album_.PictureLoader(index), Quantized(), true);
+    }
+}
+
+TJPEGImage PicturesAhead::Picture(int32_t index) {
+    std::shared_ptr<const TJPEGData> data;
+    auto held = tickets_.find(index);
+    if (held != tickets_.end()) data = held->second->Data();
+    if (!data) {
+        // Not read ahead, or the read failed there: read now, as a page
+        // always did, so a failure is raised here and now.
+        data = album_.ReadPictureData(index);
+        tickets_[index] = service_.Submit(data, Quantized(), true);
+        held = tickets_.find(index);
+    }
+    TJPEGImage picture;
+    picture.LoadFromData(std::move(data));
+    picture.DecodeThrough(held->second);
+    return picture;
+}
+
+bool PicturesAhead::Settled() const {
+    return std::all_of(tickets_.begin(), tickets_.end(), [](const auto& held) { return !held.second->InFlight(); });
+}
+
+void PicturesAhead::Clear() {
+    for (auto& [index, ticket] : tickets_) service_.Cancel(*ticket);
+    tickets_.clear();
+}
+
+}  // namespace pagefold
