@@ -1,10 +1,15 @@
 #include "platform/gtk/modal_loop.h"
 
+#include <fcntl.h>
 #include <glib-unix.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <vector>
+
+#include "pictures/decode_limits.h"
 
 namespace pagefold {
 namespace {
@@ -15,7 +20,26 @@ std::vector<GMainLoop*>& Running() {
 }
 bool gEnding = false;
 
-gboolean OnTerminationSignal(gpointer) {
+// The signal handler's way into the main loop.
+int gWake[2] = {-1, -1};
+
+// In the handler itself: every picture decoding stops at its next row, so a
+// frame waiting for a picture gives up at once and the main loop gets back
+// to the wake-up below.
+void OnTerminationSignal(int) {
+    StopAllDecoding();
+    const int saved = errno;
+    const char byte = 1;
+    if (::write(gWake[1], &byte, 1) < 0) {
+        // The pipe is full: a wake-up is pending anyway.
+    }
+    errno = saved;
+}
+
+gboolean OnWake(gint fd, GIOCondition, gpointer) {
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
     EndAllLoops();
     return G_SOURCE_CONTINUE;  // a second signal finds nothing more to end
 }
@@ -41,8 +65,14 @@ void EndLoopsOnTerminationSignals() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // GLib delivers the signal on the main loop, whichever loop is running.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, OnTerminationSignal, nullptr);
+    if (::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // The wake-up is heard by whichever loop is running.
+    g_unix_fd_add(gWake[0], G_IO_IN, OnWake, nullptr);
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace pagefold

@@ -17,7 +17,7 @@ void EndAllLoops();
 bool ProgramEnding();
 // SIGTERM, SIGINT and SIGHUP end every loop instead of killing the process,
 // so that the program shuts down as after "&Exit": the temporary copy is
-// deleted and the exit code is 0.
+// deleted and the exit code is 0. Picture decodings in flight stop at once.
 void EndLoopsOnTerminationSignals();
 
 }  // namespace pagefold

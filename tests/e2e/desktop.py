@@ -198,3 +198,25 @@ def split_picture(left, right, size=(64, 48)):
     picture = Image.new("RGB", size, left)
     picture.paste(Image.new("RGB", (size[0] // 2, size[1]), right), (size[0] // 2, 0))
     return picture
+
+
+def slow_picture(size=8000):
+    """The bytes of a gray picture that takes a second or more to decode: a
+    progressive file whose eighteen scans each carry real data for every
+    block (within what the viewer accepts of a photograph)."""
+    scans = ["0: 0 0 0 1;"]
+    bands = [(1, 5), (6, 14), (15, 27), (28, 63)]
+    scans += ["0: %d %d 0 3;" % band for band in bands]
+    for low in (3, 2, 1):
+        scans += ["0: %d %d %d %d;" % (first, last, low, low - 1) for first, last in bands]
+    scans.append("0: 0 0 1 0;")
+    folder = tempfile.mkdtemp(prefix="pagefold-slow.")
+    try:
+        with open(os.path.join(folder, "scans.txt"), "w") as f:
+            f.write("\n".join(scans) + "\n")
+        Image.effect_noise((size // 4, size // 4), 60).resize((size, size), Image.BICUBIC).save(
+            os.path.join(folder, "noise.pgm"))
+        return subprocess.run(["cjpeg", "-grayscale", "-quality", "92", "-scans", os.path.join(folder, "scans.txt"),
+                               os.path.join(folder, "noise.pgm")], capture_output=True, check=True).stdout
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)

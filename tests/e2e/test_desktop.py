@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop import MAKER, VIEWER, Album, XServer, close_to, split_picture  # noqa: E402
+from desktop import MAKER, VIEWER, Album, XServer, close_to, slow_picture, split_picture  # noqa: E402
 
 LEFT = [(230, 30, 30), (30, 200, 30), (30, 30, 230), (230, 230, 30)]
 RIGHT = [(245, 245, 245), (180, 240, 120), (128, 128, 128), (120, 70, 20)]
@@ -147,6 +147,37 @@ class DesktopTest(XTest):
         process = self.open()
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=10), 0)
+        self.assertFalse(os.path.exists(self.album.copy_path))
+
+    def test_a_turn_animates_while_later_pictures_decode(self):
+        # Pictures 4 and 5 repeat colours 1 and 0; 6 and 7 take seconds each
+        # to decode, and do so while the second turn runs.
+        slow = slow_picture()
+        self.open(coloured_pictures() + [split_picture(LEFT[1], RIGHT[1]), split_picture(LEFT[0], RIGHT[0]),
+                                         slow, slow])
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        self.turned((0, 2, 1, 3))
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        seen = []
+        deadline = time.time() + 5 * 3
+        while time.time() < deadline:
+            seen.append(self.spread())
+            if seen[-1] == (1, 0, 0, 2):
+                break
+        self.assertEqual(seen[-1], (1, 0, 0, 2), "the second turn arrives")
+        between = [spread for spread in seen if spread not in ((0, 2, 1, 3), (1, 0, 0, 2))]
+        self.assertTrue(between, "a frame of the turn in flight was on the screen: %s" % seen)
+
+    def test_a_signal_during_a_long_decoding_ends_the_album_within_a_second(self):
+        # The first spread: four pictures of seconds each, needed by the
+        # first frame of the turn the click starts.
+        process = self.open([slow_picture()] * 4)
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        time.sleep(0.3)
+        signalled = time.monotonic()
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertLess(time.monotonic() - signalled, 1.0)
         self.assertFalse(os.path.exists(self.album.copy_path))
 
     def test_second_start_is_refused_while_the_first_runs_on(self):
