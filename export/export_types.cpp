@@ -33,10 +33,10 @@ void WriteMetafile(const TJPEGImage& picture, const TBitmap& pixels, const std::
 
 // clang-format off
 const ExportType kTypes[3] = {
-    // Lower    Upper    Write
-    {".jpg",    ".JPG",  WriteJpeg},
-    {".bmp",    ".BMP",  WriteBitmap},
-    {".wmf",    ".WMF",  WriteMetafile},
+    // Lower    Upper    NeedsPixels  Write
+    {".jpg",    ".JPG",  false,       WriteJpeg},
+    {".bmp",    ".BMP",  true,        WriteBitmap},
+    {".wmf",    ".WMF",  true,        WriteMetafile},
 };
 // clang-format on
 

@@ -14,6 +14,7 @@ class TJPEGImage;
 struct ExportType {
     const char* Lower;  // ".jpg"
     const char* Upper;  // ".JPG"
+    bool NeedsPixels;   // false: the stored bytes are written as they are
     // Writes `picture` (decoded into `pixels`) to `output`; `screen` is the
     // reference device a metafile is recorded for.
     void (*Write)(const TJPEGImage& picture, const TBitmap& pixels, const std::string& output,

@@ -12,12 +12,15 @@
 namespace pagefold {
 
 class AlbumReader;
+class DecodeService;
 
 // Writes each picture of `album`, in order, as the type of `filterIndex`
 // under the name ExportFileName gives; `naming(output)` is told each name
 // before its file is written. The first failure stops it (the files written
-// before it stay) and is raised.
-void SaveAllPictures(AlbumReader& album, const std::string& chosen, int filterIndex, const ReferenceDevice& screen,
-                     const std::function<void(const std::string& output)>& naming);
+// before it stay) and is raised. JPEG files are the stored bytes, nothing
+// decoded; for bitmaps and metafiles `decoder` decodes each picture while
+// the one before it is written.
+void SaveAllPictures(AlbumReader& album, DecodeService& decoder, const std::string& chosen, int filterIndex,
+                     const ReferenceDevice& screen, const std::function<void(const std::string& output)>& naming);
 
 }  // namespace pagefold

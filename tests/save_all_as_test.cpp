@@ -191,17 +191,39 @@ TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten)
     Export(missing, 2);
     EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot create file " + missing + "1.bmp."});
 
-    // An album whose second picture cannot be decoded.
+    // An album whose second picture cannot be decoded: bitmaps and metafiles
+    // stop there.
     test::AlbumWindow broken;
     const Bytes damaged = test::WithBrokenSecondScan(test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true}));
     broken.OpenAlbum({test::ColouredPicture(0), damaged, test::ColouredPicture(2)});
-    broken.fake_.AnswerSaveDialog({SaveDialogResult{out_ + "/b", 2}, {}, 0});
+    for (int filter : {2, 3}) {
+        SCOPED_TRACE(filter);
+        broken.fake_.ErrorReports.clear();
+        const std::string name = out_ + "/b" + std::to_string(filter);
+        const std::string extension = filter == 2 ? ".bmp" : ".wmf";
+        broken.fake_.AnswerSaveDialog({SaveDialogResult{name, filter}, {}, 0});
+        SaveAll(*broken.form_);
+        EXPECT_EQ(broken.fake_.ErrorReports,
+                  std::vector<std::string>{"JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID) + "."});
+        EXPECT_TRUE(test::Exists(name + "1" + extension));
+        EXPECT_FALSE(test::Exists(name + "2" + extension));
+        EXPECT_FALSE(test::Exists(name + "3" + extension));
+    }
+}
+
+TEST_F(SaveAllAsTest, JpegExportHandsBackPicturesTheViewerCannotDecode) {
+    // Nothing is decoded for JPEG files: a picture with a broken scan, and
+    // one whose header is not a JPEG header at all, come back byte for byte.
+    test::AlbumWindow broken;
+    const Bytes damaged = test::WithBrokenSecondScan(test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true}));
+    const Bytes notJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+    const std::vector<Bytes> pictures = {test::ColouredPicture(0), damaged, notJpeg, test::ColouredPicture(3)};
+    broken.OpenAlbum(pictures);
+    broken.fake_.AnswerSaveDialog({SaveDialogResult{out_ + "/j", 1}, {}, 0});
     SaveAll(*broken.form_);
-    EXPECT_EQ(broken.fake_.ErrorReports,
-              std::vector<std::string>{"JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID) + "."});
-    EXPECT_TRUE(test::Exists(out_ + "/b1.bmp"));
-    EXPECT_FALSE(test::Exists(out_ + "/b2.bmp"));
-    EXPECT_FALSE(test::Exists(out_ + "/b3.bmp"));
+    EXPECT_TRUE(broken.fake_.ErrorReports.empty());
+    for (size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(test::ReadFile(out_ + "/j" + std::to_string(i + 1) + ".jpg"), pictures[i]) << i;
 }
 
 TEST_F(SaveAllAsTest, AnAutomaticTurnGoesOnBehindTheDialog) {

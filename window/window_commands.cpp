@@ -59,7 +59,7 @@ void TAlbumForm::saveall1Click(TComponent& /*Sender*/) {
     if (Album.ImageCount == 0) return;
     if (!SavePictureDialog1.Execute()) return;
     // The dialog keeps the name of each file as it is written.
-    SaveAllPictures(Album, SavePictureDialog1.FileName(), SavePictureDialog1.FilterIndex(),
+    SaveAllPictures(Album, decoder_, SavePictureDialog1.FileName(), SavePictureDialog1.FilterIndex(),
                     platform_.Desktop().ReferenceScreen(),
                     [this](const std::string& output) { SavePictureDialog1.SetFileName(output); });
 }
