@@ -2,6 +2,7 @@
 // file, its size label, the preview button's state and the panel's caption.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,11 +10,25 @@
 
 namespace pagefold {
 
+class DecodeService;
+class DecodeTicket;
 class ImageFileReader;
 
 class PictureColumn : public PictureColumnModel {
 public:
     explicit PictureColumn(ImageFileReader& images) : images_(images) {}
+    ~PictureColumn() override;
+    PictureColumn(const PictureColumn&) = delete;
+    PictureColumn& operator=(const PictureColumn&) = delete;
+
+    // JPEG pictures then decode on `service`'s workers, the selection of
+    // another file gives up a decoding not finished, and `post` brings the
+    // news of a finished one back to the main thread. Without it they decode
+    // when first drawn.
+    using Poster = std::function<void(std::function<void()>)>;
+    void DecodeWith(DecodeService* service, Poster post);
+    bool PictureReady() const override;
+    void SetOnPictureReady(std::function<void()> ready) override;
 
     void Reset() override;
     // Loads the selected file's picture, unless it is the file already shown.
@@ -31,6 +46,16 @@ public:
 
 private:
     void ShowNothing();
+    void GiveUpDecoding();
+
+    // What a finished decoding posted back finds: the ticket still wanted.
+    struct Pending {
+        std::shared_ptr<DecodeTicket> ticket;
+        std::function<void()> ready;
+    };
+    DecodeService* service_ = nullptr;
+    Poster post_;
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 
     ImageFileReader& images_;
     std::string previewedName_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 #include "pictures/jpeg_decoder.h"
 
@@ -39,6 +40,10 @@ struct DecodeTicket::Core {
         changed.notify_all();
     }
 
+    // The ticket's settled callback, once, taken under the lock to be called
+    // after it.
+    static std::function<void()> Settle(DecodeTicket& ticket) { return std::exchange(ticket.settled_, nullptr); }
+
     void Unqueue(DecodeTicket& ticket) {
         if (!ticket.inQueue_) return;
         queue.erase(std::find_if(queue.begin(), queue.end(), [&](const auto& t) { return t.get() == &ticket; }));
@@ -68,6 +73,17 @@ std::shared_ptr<const TJPEGData> DecodeTicket::Data() {
 bool DecodeTicket::Decoded() const {
     std::lock_guard lock(core_->mutex);
     return state_ == State::Done;
+}
+
+void DecodeTicket::WhenSettled(std::function<void()> settled) {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (state_ == State::Queued || state_ == State::Running) {
+            settled_ = std::move(settled);
+            return;
+        }
+    }
+    if (settled) settled();
 }
 
 bool DecodeTicket::InFlight() const {
@@ -111,9 +127,12 @@ TBitmap DecodeTicket::Take(TBitmap& partial) {
     state_ = State::Done;
     ++core_->takerDecodes;
     core_->changed.notify_all();
-    partial = bitmap_;
-    if (error_) std::rethrow_exception(error_);
-    return bitmap_;
+    const std::function<void()> settled = Core::Settle(*this);
+    lock.unlock();
+    if (settled) settled();
+    partial = bitmap;
+    if (error) std::rethrow_exception(error);
+    return bitmap;
 }
 
 int DecodeService::DefaultWorkers() {
@@ -133,16 +152,20 @@ DecodeService::~DecodeService() {
 }
 
 void DecodeService::Stop() {
+    std::vector<std::function<void()>> settled;
     {
         std::lock_guard lock(core_->mutex);
         core_->stop = true;
         for (auto& ticket : core_->queue) {
             ticket->inQueue_ = false;
             ticket->state_ = DecodeTicket::State::Left;
+            settled.push_back(DecodeTicket::Core::Settle(*ticket));
         }
         core_->queue.clear();
     }
     core_->changed.notify_all();
+    for (auto& call : settled)
+        if (call) call();
 }
 
 const std::shared_ptr<MemoryBudget>& DecodeService::Memory() const { return core_->memory; }
@@ -186,13 +209,18 @@ std::shared_ptr<DecodeTicket> DecodeService::Queue(std::shared_ptr<DecodeTicket>
 }
 
 void DecodeService::Cancel(DecodeTicket& ticket) {
-    std::lock_guard lock(core_->mutex);
-    if (ticket.inQueue_) {
-        core_->Unqueue(ticket);
-        ticket.state_ = DecodeTicket::State::Left;
-    } else if (ticket.state_ == DecodeTicket::State::Running) {
-        ticket.cancel_ = true;  // a taker's own decoding does not look at it
+    std::function<void()> settled;
+    {
+        std::lock_guard lock(core_->mutex);
+        if (ticket.inQueue_) {
+            core_->Unqueue(ticket);
+            ticket.state_ = DecodeTicket::State::Left;
+            settled = DecodeTicket::Core::Settle(ticket);
+        } else if (ticket.state_ == DecodeTicket::State::Running) {
+            ticket.cancel_ = true;  // a taker's own decoding does not look at it
+        }
     }
+    if (settled) settled();
 }
 
 void DecodeService::Work(std::stop_token stop) {
@@ -248,6 +276,11 @@ void DecodeService::Work(std::stop_token stop) {
         }
         ticket->cancel_ = false;
         core_->changed.notify_all();
+        if (const std::function<void()> settled = DecodeTicket::Core::Settle(*ticket)) {
+            lock.unlock();
+            settled();
+            lock.lock();
+        }
     }
 }
 

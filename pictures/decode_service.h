@@ -50,6 +50,12 @@ public:
     // True while the picture waits for a worker or is being decoded.
     bool InFlight() const;
 
+    // Calls `settled` once the ticket is no longer in flight (decoded,
+    // failed, given up or stopped): on the thread that settles it, or here
+    // and now when it is settled already. It must not take long, and must
+    // not call back into the service.
+    void WhenSettled(std::function<void()> settled);
+
 private:
     friend class DecodeService;
     enum class State { Queued, Running, Done, Left };
@@ -66,6 +72,7 @@ private:
     State state_ = State::Queued;
     bool inQueue_ = false;
     std::atomic<bool> cancel_{false};
+    std::function<void()> settled_;
     TBitmap bitmap_;
     std::exception_ptr error_;
 };

@@ -70,6 +70,7 @@ public:
     bool Opaque() const override { return bitmap_.has_value() && !bitmap_->Empty(); }
 
     const TJPEGData* Data() const { return data_.get(); }
+    const std::shared_ptr<const TJPEGData>& SharedData() const { return data_; }
 
     int CompressionQuality = kDefaultQuality;
     TJPEGPixelFormat PixelFormat;

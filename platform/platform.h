@@ -2,6 +2,7 @@
 // on GTK 3 (platform/gtk/); a fake with a virtual clock runs the tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop.h"
@@ -24,6 +25,10 @@ public:
     // Runs the event loop until the main window closes or the program is
     // asked to end (SIGTERM, SIGINT, SIGHUP, the end of the session).
     virtual void RunLoop() = 0;
+    // Runs `task` on the event loop's thread at its next turn (in whichever
+    // loop runs then, a modal one too). Callable from any thread: the way a
+    // worker's result comes back to the window.
+    virtual void PostToMainThread(std::function<void()> task) = 0;
 };
 
 }  // namespace pagefold

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     virtual const std::string& Caption() const = 0;  // centred in the picture's panel
     virtual bool PreviewEnabled() const = 0;
     virtual TGraphic* Picture() const = 0;  // nullptr: none
+    // False while the selected picture is still being decoded: the column
+    // shows no picture yet, and `ready` (SetOnPictureReady) is called on the
+    // main thread once it can.
+    virtual bool PictureReady() const { return true; }
+    virtual void SetOnPictureReady(std::function<void()> ready) { (void)ready; }
 };
 
 // Where a picture of w x h goes in a control of cw x ch: as large as fits

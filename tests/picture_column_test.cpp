@@ -2,11 +2,17 @@
 // the geometry of the scaled fit and the preview window.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "export/picture_column.h"
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
+#include "pictures/decode_service.h"
+#include "pictures/jpeg_decoder.h"
 #include "pictures/metafile.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/fixtures.h"
@@ -88,6 +94,64 @@ TEST_F(PictureColumnTest, ADrawingFailureSaysInvalidImage) {
     column_.Select(folder_ / "photo.JPG");
     column_.DrawFailed();
     EXPECT_EQ(column_.Caption(), "Invalid image");
+}
+
+// A worker kept busy until the test says so, so that what the column asks
+// of the service waits in its queue meanwhile.
+class BusyWorker {
+public:
+    explicit BusyWorker(DecodeService& service) {
+        ticket_ = service.Submit(
+            [this]() -> std::shared_ptr<const TJPEGData> {
+                std::unique_lock lock(mutex_);
+                entered_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return open_; });
+                return nullptr;
+            },
+            false, true);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return entered_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::shared_ptr<DecodeTicket> ticket_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
+
+TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded) {
+    test::WriteFile(folder_ / "second.jpg", test::SplitJpeg(64, 48, test::kGreen, test::kBlue, {90, true}));
+    DecodeService service(kDefaultPictureMemory, 1);
+    column_.DecodeWith(&service, [this](std::function<void()> task) { fake_.PostToMainThread(std::move(task)); });
+    int ready = 0;
+    column_.SetOnPictureReady([&] { ++ready; });
+
+    BusyWorker busy(service);
+    column_.Select(folder_ / "photo.JPG");
+    EXPECT_FALSE(column_.PictureReady()) << "queued behind the busy worker";
+    EXPECT_EQ(column_.Label(), " (640x480)") << "the size comes from the header at once";
+    column_.Select(folder_ / "second.jpg");  // the first file is left before its turn came
+    busy.Release();
+    while (!column_.PictureReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fake_.RunPosted();
+    EXPECT_EQ(ready, 1) << "news of the file shown, none of the one left";
+    EXPECT_EQ(service.WorkerDecodes(), 2) << "the busy one and the file shown: the file left was never decoded";
+
+    TBitmap expected;
+    const test::Bytes bytes = test::ReadFile(folder_ / "second.jpg");
+    DecodeJpeg(bytes.data(), bytes.size(), false, expected);
+    const TBitmap* shown = column_.Picture()->DrawingBitmap();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::memcmp(shown->Bits(), expected.Bits(), expected.StorageBytes()), 0);
+    EXPECT_EQ(service.TakerDecodes(), 0) << "drawing took the worker's pixels";
 }
 
 TEST(PictureGeometryTest, ScaledFitKeepsProportionsAndCentres) {

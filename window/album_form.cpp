@@ -19,6 +19,8 @@ TAlbumForm::TAlbumForm(Platform& platform, PictureDecoding decoding)
     // A picture needed now, with the budget full, first lets the pictures
     // decoded ahead go.
     decoder_.Memory()->SetReleaser([this] { ahead_.Clear(); });
+    SavePictureDialog1.Column().DecodeWith(
+        &decoder_, [&platform](std::function<void()> task) { platform.PostToMainThread(std::move(task)); });
     ApplyDescription();
     frame_ = PixelSurface(ClientWidth, ClientHeight, Color);
     surface_ = platform_.CreateWindowSurface(*this, ClientWidth, ClientHeight);
@@ -37,6 +39,8 @@ TAlbumForm::~TAlbumForm() {
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
     ahead_.Clear();
+    SavePictureDialog1.Column().Reset();
+    SavePictureDialog1.Column().DecodeWith(nullptr, nullptr);
     decoder_.Stop();
 }
 

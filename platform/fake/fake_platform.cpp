@@ -62,7 +62,24 @@ void FakePlatform::Paint() {
         std::copy(frame->Row(y) + area.Left, frame->Row(y) + area.Right, Screen.Row(y) + area.Left);
 }
 
-void FakePlatform::RunIdle() { Paint(); }
+void FakePlatform::PostToMainThread(std::function<void()> task) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(task));
+}
+
+void FakePlatform::RunPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(postedMutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& task : tasks) task();
+}
+
+void FakePlatform::RunIdle() {
+    RunPosted();
+    Paint();
+}
 
 void FakePlatform::Advance(int64_t ms) {
     const int64_t target = now_ + ms;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     }
     std::function<void()> Loop;
     int LoopsRun = 0;
+    // Posted tasks run at the next RunIdle or Advance, on the test's thread.
+    void PostToMainThread(std::function<void()> task) override;
+    // Runs the tasks posted so far.
+    void RunPosted();
     // Runs as the window is made (a test may throw from it).
     std::function<void()> BeforeWindow;
 
@@ -133,6 +138,8 @@ public:
     uint32_t ScreenPixel(int x, int y) const { return Screen.Pixel(x, y); }
 
 private:
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
     class Surface;
     friend class Surface;
 

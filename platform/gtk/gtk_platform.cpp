@@ -144,6 +144,18 @@ std::unique_ptr<WindowSurface> GtkPlatform::CreateWindowSurface(WindowClient& cl
     return window;
 }
 
+void GtkPlatform::PostToMainThread(std::function<void()> task) {
+    // GLib's default context takes sources from any thread.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)),
+        +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 void GtkPlatform::RunLoop() {
     if (!gCloseRequested) pagefold::RunLoop(impl_->loop);
 }

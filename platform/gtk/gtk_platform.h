@@ -27,6 +27,7 @@ public:
     // Runs the main loop until the album window closes or a termination
     // signal arrives (which also ends any box or dialog open at the time).
     void RunLoop() override;
+    void PostToMainThread(std::function<void()> task) override;
 
 private:
     explicit GtkPlatform(const std::string& title);

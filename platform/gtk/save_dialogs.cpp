@@ -184,10 +184,13 @@ PictureColumnWidget::PictureColumnWidget(PictureColumnModel& model) : model_(mod
                      }),
                      this);
     gtk_widget_show_all(Root);
+    // A picture decoded on a worker is drawn when it is ready.
+    model_.SetOnPictureReady([this] { Refresh(); });
     Refresh();
 }
 
 PictureColumnWidget::~PictureColumnWidget() {
+    model_.SetOnPictureReady(nullptr);
     if (failureIdle_) g_source_remove(failureIdle_);
     g_signal_handlers_disconnect_by_data(PaintBox, this);
     g_signal_handlers_disconnect_by_data(PreviewButton, this);
@@ -197,6 +200,7 @@ PictureColumnWidget::~PictureColumnWidget() {
 
 gboolean PictureColumnWidget::OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* column = static_cast<PictureColumnWidget*>(self);
+    if (!column->model_.PictureReady()) return FALSE;  // drawn once it is decoded
     if (!DrawFitted(column->model_.Picture(), widget, cr) && !column->failureIdle_) {
         // The panel says so once the paint is over.
         column->failureIdle_ = g_idle_add(+[](gpointer data) -> gboolean {
