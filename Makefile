@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build deps check check-sanitize demo fuzz bench install clean
+.PHONY: all build deps check check-sanitize check-tsan demo fuzz bench install clean
 
 all: build
 
@@ -43,6 +43,14 @@ check-sanitize: deps
 	cmake --build build-sanitize -j$(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|gtk|regression|soak' --output-on-failure -j$(JOBS)
 
+# The core tests under ThreadSanitizer: pictures decoded on worker threads and
+# handed to the window, the export and the save dialog's column.
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+check-tsan: deps
+	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_TSAN=ON -DPAGEFOLD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-tsan -j$(JOBS)
+	$(TSAN_ENV) ctest --test-dir build-tsan -L core --output-on-failure -j$(JOBS)
+
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -62,4 +70,4 @@ bench: deps
 	bench/run-all
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz build-sanitize
+	rm -rf $(BUILD_DIR) build-fuzz build-sanitize build-tsan
