@@ -1,6 +1,8 @@
 #include "pictures/decode_service.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -9,6 +11,9 @@
 #include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
+namespace {
+constexpr int kWorkerNice = 10;
+}
 
 struct DecodeTicket::Core {
     std::mutex mutex;
@@ -229,6 +234,11 @@ void DecodeService::Work(std::stop_token stop) {
     sigemptyset(&signals);
     for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&signals, s);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Decoding ahead gives way to the window: its frames come first when the
+    // machine has no core to spare.
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice) != 0) {
+        // Not allowed here: the worker runs at the window's priority.
+    }
 
     std::unique_lock lock(core_->mutex);
     for (;;) {
