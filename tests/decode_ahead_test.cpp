@@ -31,6 +31,7 @@ public:
     // Waits for the workers to finish what the window planned, so that the
     // pictures the next click loads were really decoded ahead.
     void Settle() {
+        fake_.RunIdle();  // the window plans its decoding after its first frame
         while (!form_->Ahead().Settled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Record(Seen& seen) {

@@ -114,6 +114,12 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
         compositor_.Compose(frame_, Color, stack_.BottomToTop(), area);
         composed = true;
     });
+    if (composed && decodeAheadAfterFirstFrame_) {
+        decodeAheadAfterFirstFrame_ = false;
+        platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {
+            if (const auto form = window.lock()) (*form)->Dispatch([form] { (*form)->DecodeAhead(); });
+        });
+    }
     return composed ? &frame_ : nullptr;
 }
 

@@ -197,6 +197,10 @@ private:
     bool fullWidthCaptured_ = false;
     DecodeService decoder_;
     PicturesAhead ahead_{decoder_, Album};
+    bool decodeAheadAfterFirstFrame_ = false;
+    // Tasks posted to the event loop find the window through this, or not
+    // at all once it has gone.
+    std::shared_ptr<TAlbumForm*> self_ = std::make_shared<TAlbumForm*>(this);
 };
 
 // Where "Get this Album's Make Tool" proposes to save the tool, and what it

@@ -17,8 +17,9 @@ namespace pagefold {
 void TAlbumForm::FormCreate(TComponent& /*Sender*/) {
     ResetAlbum();
     OpenAlbum();
-    // The first spread decodes while the cover is shown.
-    DecodeAhead();
+    // The first spread decodes while the cover is shown, from the first
+    // frame on: nothing competes with the window's start.
+    decodeAheadAfterFirstFrame_ = true;
 }
 
 void TAlbumForm::FormDestroy(TComponent& /*Sender*/) {
