@@ -88,6 +88,17 @@ void StretchDraw(PixelSurface& surface, const TRect& clip, const TRect& dest, co
     }
 }
 
+TBitmap RowsPickedFor(const TBitmap& bitmap, int height) {
+    TBitmap rows;
+    rows.SetBitsPerPixel(bitmap.BitsPerPixel());
+    if (bitmap.Empty() || height <= 0) return rows;
+    rows.SetSizeUnpainted(bitmap.Width(), height);
+    if (bitmap.BitsPerPixel() == 8) rows.SetColours(bitmap.Colours(), bitmap.ColourCount());
+    const size_t rowBytes = bitmap.RowBytes();
+    for (int y = 0; y < height; ++y) std::memcpy(rows.MutableRow(y), bitmap.Row(PickSource(y, height, bitmap.Height())), rowBytes);
+    return rows;
+}
+
 void SurfaceCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
     pagefold::StretchDraw(surface_, clip_, dest, bitmap);
 }

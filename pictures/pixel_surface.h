@@ -45,6 +45,11 @@ constexpr uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {
     return 0xFF000000u | (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
 }
 
+// The rows StretchDraw picks from `bitmap` for a destination `height` rows
+// tall, as a bitmap of that height: stretched to that height it gives the
+// same pixels as `bitmap` does, while reading a fraction of the memory.
+TBitmap RowsPickedFor(const TBitmap& bitmap, int height);
+
 // Draws `bitmap` stretched into `dest`, touching only pixels inside `clip`
 // and the surface.
 void StretchDraw(PixelSurface& surface, const TRect& clip, const TRect& dest, const TBitmap& bitmap);

@@ -2,6 +2,7 @@
 // negative extents mirror; nothing outside the clip is touched.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "pictures/bitmap.h"
@@ -122,6 +123,35 @@ TEST(StretchDrawTest, EightBitBitmapsDrawThroughTheirColourTable) {
     StretchDraw(surface, kEverywhere, TRect{0, 0, 2, 1}, bitmap);
     EXPECT_EQ(surface.Pixel(0, 0), kRed);
     EXPECT_EQ(surface.Pixel(1, 0), kBlue);
+}
+
+TEST(StretchDrawTest, TheRowsPickedForAHeightDrawTheSamePixelsAtEveryWidth) {
+    // Every source pixel distinct (in both pixel formats), so a wrong row or
+    // column shows.
+    const TBitmap colour = Paint(23, 25, Code);
+    TBitmap indexed;
+    indexed.SetBitsPerPixel(8);
+    indexed.SetSize(23, 25);
+    ColourTable table{};
+    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = ColourEntry{static_cast<uint8_t>(i), 7, 9, 0};
+    indexed.SetColours(table, 256);
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 23; ++x) indexed.MutableRow(y)[x] = static_cast<uint8_t>(y * 10 + x % 10);
+    for (const TBitmap* bitmap : {&colour, static_cast<const TBitmap*>(&indexed)}) {
+        for (int height : {1, 7, 12, 24}) {
+            const TBitmap rows = RowsPickedFor(*bitmap, height);
+            ASSERT_EQ(rows.Height(), height);
+            for (int width : {-31, -23, -9, -1, 1, 5, 17, 23, 40}) {
+                SCOPED_TRACE(testing::Message() << bitmap->BitsPerPixel() << " bits, " << width << " x " << height);
+                const int w = std::abs(width);
+                const TRect dest = width > 0 ? TRect{0, 0, w, height} : TRect{w, 0, 0, height};
+                PixelSurface whole(w, height, kGround), picked(w, height, kGround);
+                StretchDraw(whole, kEverywhere, dest, *bitmap);
+                StretchDraw(picked, kEverywhere, dest, rows);
+                EXPECT_TRUE(std::equal(whole.Data(), whole.Data() + w * height, picked.Data()));
+            }
+        }
+    }
 }
 
 TEST(StretchDrawTest, EmptyBitmapsAndEmptyRectanglesDrawNothing) {

@@ -72,11 +72,27 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
         return r.image;
     }
     const int width = std::abs(view.Width()), height = view.Height();
+    // The same picture again at the same height: the width changes, as it
+    // does at every tick of a turn.
+    const bool sameRows = r.pixels == bitmap.PixelsId() && r.generation == bitmap.Generation() && r.height == height;
+    const TBitmap* source = &bitmap;
+    if (sameRows && bitmap.Height() > height) {
+        if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() ||
+            r.rows.Height() != height) {
+            r.rows = RowsPickedFor(bitmap, height);
+            r.rowsPixels = bitmap.PixelsId();
+            r.rowsGeneration = bitmap.Generation();
+        }
+        source = &r.rows;
+    } else if (!sameRows) {
+        r.rows = TBitmap();
+        r.rowsPixels = 0;
+    }
     r.image.Resize(width, height);
     // The same picks as drawing straight onto the window: a mirrored view has
     // the picture's first column at its right edge.
     const TRect dest = view.Width() > 0 ? TRect{0, 0, width, height} : TRect{width, 0, 0, height};
-    StretchDraw(r.image, TRect{0, 0, width, height}, dest, bitmap);
+    StretchDraw(r.image, TRect{0, 0, width, height}, dest, *source);
     r.pixels = bitmap.PixelsId();
     r.generation = bitmap.Generation();
     r.width = view.Width();

@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pictures/bitmap.h"
 #include "pictures/pixel_surface.h"
 
 namespace pagefold {
 
-class TBitmap;
 class TPageView;
 
 enum class HiddenViews { Skip, Draw };
@@ -45,6 +45,11 @@ private:
         int width = 0;  // the view's width, negative when mirrored
         int height = 0;
         PixelSurface image;
+        // A view whose width changes tick by tick (a turning page) draws from
+        // the rows its height picks, kept here, not from the whole picture.
+        uint64_t rowsPixels = 0;
+        uint64_t rowsGeneration = 0;
+        TBitmap rows;
     };
     const PixelSurface& RenditionFor(const TPageView& view, const TBitmap& bitmap);
 
