@@ -42,7 +42,7 @@ AlbumTrailer ReadTrailer(ReadOnlyFile& file) {
     return trailer;
 }
 
-std::vector<uint8_t> ReadExtent(ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index) {
+Extent ExtentOf(const ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index) {
     const int64_t size = file.Size();
     int64_t start = offsets[static_cast<size_t>(index)];
     int64_t length = ExtentLength(offsets, index, size);
@@ -52,6 +52,11 @@ std::vector<uint8_t> ReadExtent(ReadOnlyFile& file, const std::vector<int32_t>& 
         length = size;
     }
     if (start < 0 || length < 0 || start > size || length > size - start) throw EReadError();
+    return Extent{start, length};
+}
+
+std::vector<uint8_t> ReadExtent(ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index) {
+    const auto [start, length] = ExtentOf(file, offsets, index);
 
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     file.Seek(start);

@@ -31,6 +31,15 @@ int64_t ExtentLength(const std::vector<int32_t>& offsets, int32_t index, int64_t
 // table would start before the file does, before allocating anything.
 AlbumTrailer ReadTrailer(ReadOnlyFile& file);
 
+// Where picture `index`'s bytes lie: an extent of length 0 stands for the
+// whole file. Raises "Stream read error" for an extent that does not lie
+// inside the file.
+struct Extent {
+    int64_t Start = 0;
+    int64_t Length = 0;
+};
+Extent ExtentOf(const ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index);
+
 // Reads picture `index`'s bytes in blocks of at most 61440 bytes, each read in
 // full. An extent of length 0 stands for the whole file. Raises
 // "Stream read error" for an extent that does not lie inside the file.

@@ -70,6 +70,14 @@ void CreatedFile::WriteAll(const void* buffer, size_t count) {
     }
 }
 
+void CreatedFile::CopyFrom(const ReadOnlyFile& source, int64_t offset, int64_t length) {
+    try {
+        file_->CopyRange(source.Descriptor(), offset, length);
+    } catch (const PendingWriteError&) {
+        throw EWriteError();
+    }
+}
+
 void CreatedFile::Commit() {
     try {
         file_->Finish(0666 & ~CurrentUmask(), false);

@@ -59,6 +59,9 @@ public:
 
     // Writes every byte or raises "Stream write error".
     void WriteAll(const void* buffer, size_t count);
+    // Writes `length` bytes of `source` from `offset` (copied by the kernel
+    // where it can), or raises "Stream read error" or "Stream write error".
+    void CopyFrom(const ReadOnlyFile& source, int64_t offset, int64_t length);
     // Puts the file in place, readable and writable as the umask allows.
     // Raises "Stream write error" when its bytes did not all reach the disk,
     // "Cannot create file <name>" when it cannot take the name. Without a

@@ -117,6 +117,32 @@ void PendingFile::CopyFrom(ReadOnlyFile& source, int64_t length, const std::stri
     }
 }
 
+void PendingFile::CopyRange(int fd, int64_t offset, int64_t length) {
+    const int64_t end = offset + length;
+    // In the kernel first (no copy through our memory; on some file systems
+    // no copy at all); by reads and writes where it does not serve.
+    while (offset < end) {
+        loff_t from = offset;
+        const ssize_t copied = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<size_t>(end - offset), 0);
+        if (copied > 0) {
+            offset += copied;
+            written_ += copied;
+            continue;
+        }
+        if (copied == 0) throw EReadError();  // the source ended early
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
+        throw PendingWriteError(output_ + ": cannot write (" + Reason() + ")");
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(end - offset, int64_t{1} << 20)));
+    while (offset < end) {
+        const size_t chunk = static_cast<size_t>(std::min<int64_t>(end - offset, static_cast<int64_t>(buffer.size())));
+        if (!ReadFullyAt(fd, buffer.data(), chunk, offset)) throw EReadError();
+        Write(buffer.data(), chunk);
+        offset += static_cast<int64_t>(chunk);
+    }
+}
+
 void PendingFile::Finish(mode_t mode, bool durable) {
     if (::fchmod(fd_, mode) != 0 || (durable && ::fsync(fd_) != 0))
         throw PendingWriteError(output_ + ": cannot write (" + Reason() + ")");

@@ -19,11 +19,11 @@ void SaveStoredBytes(AlbumReader& album, const std::string& chosen, int filterIn
                      const std::function<void(const std::string& output)>& naming) {
     for (int32_t i = 0; i < album.ImageCount; ++i) {
         if (!album.AlbumStream) throw EReadError();
-        const std::vector<uint8_t> bytes = ReadExtent(*album.AlbumStream, album.ImageOffsets, i);
+        const Extent extent = ExtentOf(*album.AlbumStream, album.ImageOffsets, i);
         const std::string output = ExportFileName(chosen, filterIndex, i + 1);
         naming(output);
         CreatedFile file(output);
-        file.WriteAll(bytes.data(), bytes.size());
+        file.CopyFrom(*album.AlbumStream, extent.Start, extent.Length);
         file.Commit();
     }
 }
