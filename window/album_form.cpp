@@ -42,6 +42,7 @@ TAlbumForm::~TAlbumForm() {
     SavePictureDialog1.Column().Reset();
     SavePictureDialog1.Column().DecodeWith(nullptr, nullptr);
     decoder_.Stop();
+    decoder_.Memory()->SetReleaser(nullptr);
 }
 
 void TAlbumForm::Dispatch(const std::function<void()>& handler) {
