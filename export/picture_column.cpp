@@ -21,7 +21,7 @@ bool PictureColumn::PictureReady() const { return !pending_->ticket || !pending_
 void PictureColumn::SetOnPictureReady(std::function<void()> ready) { pending_->ready = std::move(ready); }
 
 void PictureColumn::GiveUpDecoding() {
-    if (pending_->ticket && service_) service_->Cancel(*pending_->ticket);
+    if (pending_->ticket) pending_->ticket->Cancel();
     pending_->ticket.reset();
 }
 

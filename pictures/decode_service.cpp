@@ -213,16 +213,16 @@ std::shared_ptr<DecodeTicket> DecodeService::Queue(std::shared_ptr<DecodeTicket>
     return ticket;
 }
 
-void DecodeService::Cancel(DecodeTicket& ticket) {
+void DecodeTicket::Cancel() {
     std::function<void()> settled;
     {
         std::lock_guard lock(core_->mutex);
-        if (ticket.inQueue_) {
-            core_->Unqueue(ticket);
-            ticket.state_ = DecodeTicket::State::Left;
-            settled = DecodeTicket::Core::Settle(ticket);
-        } else if (ticket.state_ == DecodeTicket::State::Running) {
-            ticket.cancel_ = true;  // a taker's own decoding does not look at it
+        if (inQueue_) {
+            core_->Unqueue(*this);
+            state_ = State::Left;
+            settled = Core::Settle(*this);
+        } else if (state_ == State::Running) {
+            cancel_ = true;  // a taker's own decoding does not look at it
         }
     }
     if (settled) settled();

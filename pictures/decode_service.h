@@ -56,6 +56,11 @@ public:
     // not call back into the service.
     void WhenSettled(std::function<void()> settled);
 
+    // Gives up the decoding ahead of need: a queued ticket leaves the queue,
+    // a running one is stopped. Whoever takes it later decodes it. (The
+    // ticket keeps what it needs of its service, so this is safe whenever.)
+    void Cancel();
+
 private:
     friend class DecodeService;
     enum class State { Queued, Running, Done, Left };
@@ -97,10 +102,6 @@ public:
     std::shared_ptr<DecodeTicket> Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead);
     // A ticket for bytes already read.
     std::shared_ptr<DecodeTicket> Submit(std::shared_ptr<const TJPEGData> data, bool quantize8Bit, bool ahead);
-
-    // Gives up a ticket's decoding ahead of need: a queued one leaves the
-    // queue, a running one is stopped. Whoever takes it later decodes it.
-    void Cancel(DecodeTicket& ticket);
 
     // Stops everything in flight and refuses new work: for a window closing.
     void Stop();

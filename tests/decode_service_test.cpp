@@ -150,7 +150,7 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
         Gate gate;
         auto ticket = service.Submit(gate.Loader(bytes), false, true);
         gate.WaitEntered();
-        service.Cancel(*ticket);
+        ticket->Cancel();
         gate.Open();
         TBitmap partial;
         EXPECT_TRUE(SamePixels(ticket->Take(partial), DecodeHere(bytes, false).bitmap));
@@ -165,7 +165,7 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
         auto first = service.Submit(gate.Loader(bytes), false, true);
         gate.WaitEntered();
         auto second = service.Submit(DataOf(bytes), false, true);
-        service.Cancel(*second);
+        second->Cancel();
         gate.Open();
         WaitDecoded(*first);
         EXPECT_FALSE(second->Decoded());

@@ -44,7 +44,7 @@ bool Quantized() { return TJPEGImage::DefaultPixelFormat() == TJPEGPixelFormat::
 void PicturesAhead::Plan(const std::vector<int32_t>& indices) {
     for (auto it = tickets_.begin(); it != tickets_.end();) {
         if (std::find(indices.begin(), indices.end(), it->first) == indices.end()) {
-            service_.Cancel(*it->second);
+            it->second->Cancel();
             it = tickets_.erase(it);
         } else {
             ++it;
@@ -78,7 +78,7 @@ bool PicturesAhead::Settled() const {
 }
 
 void PicturesAhead::Clear() {
-    for (auto& [index, ticket] : tickets_) service_.Cancel(*ticket);
+    for (auto& [index, ticket] : tickets_) ticket->Cancel();
     tickets_.clear();
 }
 
