@@ -144,6 +144,33 @@ TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelA
     EXPECT_EQ(skipped.Pixel(5, 5), form_->Color);
 }
 
+TEST(CompositorTest, PreparingRenditionsDecodesNothingAndChangesNoFrame) {
+    struct NoHost : ViewHost {
+        void InvalidateArea(const TRect&) override {}
+        bool RaiseToTop(TPageView&) override { return false; }
+    } host;
+    TPageView decoded("decoded", host), waiting("waiting", host);
+    decoded.SetBounds(0, 0, 40, 30);
+    waiting.SetBounds(20, 10, -40, 30);
+    TJPEGImage picture;
+    picture.LoadFromBytes(test::SplitJpeg(200, 150, test::kRed, test::kBlue));
+    picture.Bitmap();
+    decoded.Picture.Assign(&picture);
+    TJPEGImage undecoded;
+    undecoded.LoadFromBytes(test::SplitJpeg(100, 300, test::kGreen, test::kWhite));
+    waiting.Picture.Assign(&undecoded);
+    const std::vector<TPageView*> views = {&decoded, &waiting};
+
+    Compositor prepared;
+    prepared.Prepare(views);
+    EXPECT_FALSE(dynamic_cast<TJPEGImage*>(waiting.Picture.Graphic())->HasBitmap()) << "nothing decoded";
+    PixelSurface a(60, 40), b(60, 40);
+    prepared.Compose(a, 0xFF000000u, views, TRect{0, 0, 60, 40});
+    Compositor fresh;
+    fresh.Compose(b, 0xFF000000u, views, TRect{0, 0, 60, 40});
+    EXPECT_TRUE(std::equal(a.Data(), a.Data() + 60 * 40, b.Data()));
+}
+
 TEST(ErrorReportTextTest, AppendsAFullStopAfterCharactersAboveIt) {
     const std::pair<std::string, std::string> cases[] = {
         {"Cannot open file /tmp/x/tmp.pic", "Cannot open file /tmp/x/tmp.pic."},

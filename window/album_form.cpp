@@ -115,6 +115,21 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
         compositor_.Compose(frame_, Color, stack_.BottomToTop(), area);
         composed = true;
     });
+    // Right after this frame, before the next tick: the renditions of pages
+    // loaded but still hidden, so the tick that shows them has less to do.
+    if (composed && !preparing_) {
+        preparing_ = true;
+        platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {
+            if (const auto form = window.lock()) {
+                (*form)->preparing_ = false;
+                try {
+                    (*form)->compositor_.Prepare((*form)->stack_.BottomToTop());
+                } catch (const std::exception&) {
+                    // Memory short: the frame that needs a rendition makes it.
+                }
+            }
+        });
+    }
     if (composed && decodeAheadAfterFirstFrame_) {
         decodeAheadAfterFirstFrame_ = false;
         platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {

@@ -72,11 +72,11 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
         return r.image;
     }
     const int width = std::abs(view.Width()), height = view.Height();
-    // The same picture again at the same height: the width changes, as it
-    // does at every tick of a turn.
-    const bool sameRows = r.pixels == bitmap.PixelsId() && r.generation == bitmap.Generation() && r.height == height;
+    // A picture taller than the view draws from the rows its height picks,
+    // kept while picture and height stay: a turning page changes its width
+    // at every tick, and picks from these few megabytes, not the picture.
     const TBitmap* source = &bitmap;
-    if (sameRows && bitmap.Height() > height) {
+    if (bitmap.Height() > height) {
         if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() ||
             r.rows.Height() != height) {
             r.rows = RowsPickedFor(bitmap, height);
@@ -84,7 +84,7 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
             r.rowsGeneration = bitmap.Generation();
         }
         source = &r.rows;
-    } else if (!sameRows) {
+    } else if (r.rowsPixels != 0) {
         r.rows = TBitmap();
         r.rowsPixels = 0;
     }
@@ -98,6 +98,15 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
     r.width = view.Width();
     r.height = view.Height();
     return r.image;
+}
+
+void Compositor::Prepare(const std::vector<TPageView*>& bottomToTop) {
+    for (TPageView* view : bottomToTop) {
+        if (!Drawable(*view)) continue;
+        TGraphic* graphic = view->Picture.Graphic();
+        if (!graphic->Opaque()) continue;  // not decoded yet, or nothing to draw
+        if (const TBitmap* bitmap = graphic->DrawingBitmap()) RenditionFor(*view, *bitmap);
+    }
 }
 
 void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,

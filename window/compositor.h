@@ -38,6 +38,12 @@ public:
     void Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
                  const TRect& area);
 
+    // Makes the renditions a coming frame will want, ahead of it: those of
+    // the views whose pictures are decoded already (nothing is decoded
+    // here), hidden ones too, such as the pages a click has just loaded
+    // under the turning ones.
+    void Prepare(const std::vector<TPageView*>& bottomToTop);
+
 private:
     struct Rendition {
         uint64_t pixels = 0;
@@ -45,8 +51,7 @@ private:
         int width = 0;  // the view's width, negative when mirrored
         int height = 0;
         PixelSurface image;
-        // A view whose width changes tick by tick (a turning page) draws from
-        // the rows its height picks, kept here, not from the whole picture.
+        // The rows the view's height picks from a taller picture.
         uint64_t rowsPixels = 0;
         uint64_t rowsGeneration = 0;
         TBitmap rows;
