@@ -96,6 +96,25 @@ TEST(DecodeAheadTest, FramesAndReportsAreThoseOfDecodingAtThePaint) {
     EXPECT_EQ(atPaint.form_->Decoder().WorkerDecodes(), 0);
 }
 
+TEST(DecodeAheadTest, ThePlanIsWhatTheNextClicksLoadForAlbumsOfOneToNinePictures) {
+    // Were a click to load a picture the plan missed, its first frame would
+    // decode it on the window's thread.
+    for (int count = 1; count <= 9; ++count) {
+        SCOPED_TRACE(testing::Message() << count << " pictures");
+        std::vector<Bytes> pictures;
+        for (int i = 0; i < count; ++i) pictures.push_back(test::ColouredPicture(i % test::kMaxColouredPictures));
+        AlbumRun run;
+        run.Decoding.Workers = 1;
+        run.OpenAlbum(pictures);
+        for (int click = 0; click < count + 4; ++click) {
+            run.Settle();
+            run.TurnAndFinish();
+        }
+        EXPECT_EQ(run.form_->Decoder().TakerDecodes(), 0);
+        EXPECT_GT(run.form_->Decoder().WorkerDecodes(), 0);
+    }
+}
+
 TEST(DecodeAheadTest, ClicksFasterThanTheWorkersGiveTheSameFrames) {
     AlbumRun atPaint;
     atPaint.Decoding.Workers = 0;
