@@ -112,6 +112,9 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
     test::WriteFile(folder_ / "notes.jpg", {'h', 'e', 'l', 'l', 'o'});
     test::WriteFile(folder_ / "empty.jpg", {});
     test::WriteFile(folder_ / "huge.jpg", test::WithDeclaredSize(test::FlatJpeg(8, 8, test::kRed), 19000, 19000));
+    // Under the one-picture cap, but not within the viewer's memory for all
+    // pictures once the library's working memory is counted.
+    test::WriteFile(folder_ / "bomb.jpg", test::WithDeclaredSize(test::FlatJpeg(8, 8, test::kRed), 18900, 18900));
     ASSERT_EQ(::mkfifo((folder_ / "fifo.jpg").c_str(), 0600), 0);
     test::WriteFile(folder_ / "broken.jpg",
                     test::WithBrokenSecondScan(test::FlatJpeg(64, 48, test::kGreen, JpegEncoding{90, true, true})));
@@ -146,6 +149,13 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
              return args;
          }(),
          "broken.jpg: fails: JPEG error"},
+        {"a picture past the viewer's memory, with --check",
+         [&] {
+             auto args = MakeArgs(out, {names_[0], folder_ / "bomb.jpg"});
+             args.push_back("--check");
+             return args;
+         }(),
+         "bomb.jpg: fails: Out of system resources"},
     };
     for (const Case& c : cases) {
         for (bool outputExists : {false, true}) {

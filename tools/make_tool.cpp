@@ -16,6 +16,7 @@
 #include "base/file_streams.h"
 #include "base/pending_file.h"
 #include "pictures/bitmap.h"
+#include "pictures/decode_service.h"
 #include "pictures/jpeg_image.h"
 #include "tools/album_listing.h"
 #include "tools/orientation.h"
@@ -92,11 +93,15 @@ int ListAlbum(const std::string& path) {
 // when all decode.
 bool CheckPictures(const std::vector<std::string>& pictures) {
     bool all = true;
+    // One picture at a time, within the memory the viewer gives all of its
+    // pictures together.
+    DecodeService decoder(kDefaultPictureMemory, 0);
     for (const std::string& path : pictures) {
         std::string outcome;
         try {
             TJPEGImage picture;
             picture.LoadFromBytes(ReadFileBytes(path, int64_t{1} << 31));
+            picture.DecodeThrough(decoder.Submit(picture.SharedData(), false, false));
             const TBitmap& bitmap = picture.Bitmap();
             outcome = "ok, " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
         } catch (const std::exception& error) {
