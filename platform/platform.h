@@ -25,9 +25,10 @@ public:
     // Runs the event loop until the main window closes or the program is
     // asked to end (SIGTERM, SIGINT, SIGHUP, the end of the session).
     virtual void RunLoop() = 0;
-    // Runs `task` on the event loop's thread at its next turn (in whichever
-    // loop runs then, a modal one too). Callable from any thread: the way a
-    // worker's result comes back to the window.
+    // Runs `task` on the event loop's thread once the loop has nothing more
+    // urgent to do: after the input, repaints and timer ticks that are due
+    // (in whichever loop runs then, a modal one too). Callable from any
+    // thread: the way a worker's result comes back to the window.
     virtual void PostToMainThread(std::function<void()> task) = 0;
 };
 

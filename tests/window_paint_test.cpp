@@ -112,10 +112,14 @@ TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn
 }
 
 TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelAsItWas) {
-    // Pictures larger than their pages, so that scaling really picks.
+    // Pictures larger than their pages, so that scaling really picks; split
+    // left and right or top and bottom, so that a wrong column or row shows.
     std::vector<Bytes> pictures;
     for (int i = 0; i < 7; ++i)
-        pictures.push_back(test::SplitJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i), test::RightColour(i)));
+        pictures.push_back(i % 2 == 0
+                               ? test::SplitJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i), test::RightColour(i))
+                               : test::TopBottomJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i),
+                                                     test::RightColour(i)));
     OpenAlbum(pictures);
     std::mt19937 random(12345);
     PixelSurface skipped(677, 535), drawn(677, 535);

@@ -65,18 +65,31 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TP
         if (bitmaps[i] && !skip[i]) draw(*bottomToTop[i]);
 }
 
-const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitmap& bitmap) {
+const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitmap& bitmap, int fromRow, int toRow) {
     Rendition& r = renditions_[&view];
-    if (r.pixels == bitmap.PixelsId() && r.generation == bitmap.Generation() && r.width == view.Width() &&
-        r.height == view.Height()) {
-        return r.image;
-    }
     const int width = std::abs(view.Width()), height = view.Height();
-    // A picture taller than the view draws from the rows its height picks,
-    // kept while picture and height stay: a turning page changes its width
-    // at every tick, and picks from these few megabytes, not the picture.
+    if (r.pixels != bitmap.PixelsId() || r.generation != bitmap.Generation() || r.width != view.Width() ||
+        r.height != height) {
+        r.image.Resize(width, height);
+        r.ready.assign(static_cast<size_t>(std::max(height, 0)), false);
+        r.pixels = bitmap.PixelsId();
+        r.generation = bitmap.Generation();
+        r.width = view.Width();
+        r.height = height;
+    }
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min(toRow, height);
+    int missing = 0;
+    for (int y = fromRow; y < toRow; ++y) missing += r.ready[static_cast<size_t>(y)] ? 0 : 1;
+    if (missing == 0) return r.image;
+
+    // Most of a picture taller than the view is drawn from the rows its
+    // height picks, kept while picture and height stay: a turning page
+    // changes its width at every tick, and picks from these few megabytes,
+    // not the picture. A few rows (the edge of a page peeping out) are
+    // picked from the picture itself: the same pixels either way.
     const TBitmap* source = &bitmap;
-    if (bitmap.Height() > height) {
+    if (bitmap.Height() > height && 2 * missing > height) {
         if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() ||
             r.rows.Height() != height) {
             r.rows = RowsPickedFor(bitmap, height);
@@ -84,19 +97,20 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
             r.rowsGeneration = bitmap.Generation();
         }
         source = &r.rows;
-    } else if (r.rowsPixels != 0) {
-        r.rows = TBitmap();
-        r.rowsPixels = 0;
     }
-    r.image.Resize(width, height);
     // The same picks as drawing straight onto the window: a mirrored view has
     // the picture's first column at its right edge.
     const TRect dest = view.Width() > 0 ? TRect{0, 0, width, height} : TRect{width, 0, 0, height};
-    StretchDraw(r.image, TRect{0, 0, width, height}, dest, *source);
-    r.pixels = bitmap.PixelsId();
-    r.generation = bitmap.Generation();
-    r.width = view.Width();
-    r.height = view.Height();
+    for (int y = fromRow; y < toRow;) {
+        if (r.ready[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < toRow && !r.ready[static_cast<size_t>(end)]) r.ready[static_cast<size_t>(end++)] = true;
+        StretchDraw(r.image, TRect{0, y, width, end}, dest, *source);
+        y = end;
+    }
     return r.image;
 }
 
@@ -105,7 +119,7 @@ void Compositor::Prepare(const std::vector<TPageView*>& bottomToTop) {
         if (!Drawable(*view)) continue;
         TGraphic* graphic = view->Picture.Graphic();
         if (!graphic->Opaque()) continue;  // not decoded yet, or nothing to draw
-        if (const TBitmap* bitmap = graphic->DrawingBitmap()) RenditionFor(*view, *bitmap);
+        if (const TBitmap* bitmap = graphic->DrawingBitmap()) RenditionFor(*view, *bitmap, 0, view->Height());
     }
 }
 
@@ -125,7 +139,7 @@ void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::ve
         const TRect covered = view.CoveredArea();
         const TRect part = Intersection(covered, clip);
         if (part.IsEmpty()) continue;
-        const PixelSurface& image = RenditionFor(view, *bitmaps[i]);
+        const PixelSurface& image = RenditionFor(view, *bitmaps[i], part.Top - covered.Top, part.Bottom - covered.Top);
         const size_t run = static_cast<size_t>(part.Width());
         for (int y = part.Top; y < part.Bottom; ++y) {
             const uint32_t* from = image.Row(y - covered.Top) + (part.Left - covered.Left);

@@ -28,9 +28,9 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TP
                   HiddenViews hidden = HiddenViews::Skip);
 
 // The same composition for the window's every frame, faster: each view keeps
-// its picture scaled to its current size (a rendition), so a frame in which
-// a view's picture and size did not change copies rows instead of picking
-// pixels again; and only the pixels inside `area` are composed, the rest of
+// its picture scaled to its current size (a rendition, drawn row by row as
+// frames need them), so a frame in which a view's picture and size did not
+// change copies rows instead of picking pixels again; and only the pixels inside `area` are composed, the rest of
 // `frame` being kept from earlier frames. Every visible picture is decoded
 // as ComposeFrame decodes it. The pixels are those ComposeFrame draws.
 class Compositor {
@@ -51,12 +51,15 @@ private:
         int width = 0;  // the view's width, negative when mirrored
         int height = 0;
         PixelSurface image;
+        std::vector<bool> ready;  // which rows of `image` are drawn
         // The rows the view's height picks from a taller picture.
         uint64_t rowsPixels = 0;
         uint64_t rowsGeneration = 0;
         TBitmap rows;
     };
-    const PixelSurface& RenditionFor(const TPageView& view, const TBitmap& bitmap);
+    // The view's rendition with at least rows fromRow to toRow (of the view)
+    // drawn: a rendition is drawn row by row as frames need its rows.
+    const PixelSurface& RenditionFor(const TPageView& view, const TBitmap& bitmap, int fromRow, int toRow);
 
     std::unordered_map<const TPageView*, Rendition> renditions_;
 };

@@ -77,7 +77,8 @@ void FakePlatform::RunPosted() {
 }
 
 void FakePlatform::RunIdle() {
-    RunPosted();
+    Paint();
+    RunPosted();  // what was posted waits for the repaint
     Paint();
 }
 

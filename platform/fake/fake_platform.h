@@ -43,7 +43,8 @@ public:
     }
     std::function<void()> Loop;
     int LoopsRun = 0;
-    // Posted tasks run at the next RunIdle or Advance, on the test's thread.
+    // Posted tasks run in the next RunIdle, after its repaint, on the test's
+    // thread.
     void PostToMainThread(std::function<void()> task) override;
     // Runs the tasks posted so far.
     void RunPosted();

@@ -145,9 +145,11 @@ std::unique_ptr<WindowSurface> GtkPlatform::CreateWindowSurface(WindowClient& cl
 }
 
 void GtkPlatform::PostToMainThread(std::function<void()> task) {
-    // GLib's default context takes sources from any thread.
+    // GLib's default context takes sources from any thread; at idle
+    // priority the task waits for input, repaints (and their flush to the
+    // display) and ticks.
     g_idle_add_full(
-        G_PRIORITY_DEFAULT,
+        G_PRIORITY_DEFAULT_IDLE,
         +[](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
