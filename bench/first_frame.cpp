@@ -5,12 +5,13 @@
 // SIGTERM.
 //
 //   bench-first-frame X Y COMMAND [ARG...]
+#include "bench/process_memory.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +29,6 @@ unsigned long PixelAt(Display* display, Window root, int x, int y) {
     return pixel;
 }
 
-// The peak resident set of process `pid` so far, in kB (-1: unknown).
-long PeakRss(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
 
 }  // namespace
 

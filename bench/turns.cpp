@@ -9,6 +9,8 @@
 //
 //   bench-turns X Y TURNS PAUSE_MS COMMAND [ARG...]
 //   (X, Y: the window's top-left corner on the screen)
+#include "bench/process_memory.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -20,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,13 +40,6 @@ std::vector<char> Grab(Display* display, Window root, int x, int y) {
     return pixels;
 }
 
-long PeakRss(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
 
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();

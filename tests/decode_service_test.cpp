@@ -10,6 +10,7 @@
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_decoder.h"
 #include "support/fixtures.h"
+#include "support/gate.h"
 
 namespace pagefold {
 namespace {
@@ -45,36 +46,6 @@ Synchronous DecodeHere(const Bytes& bytes, bool quantize) {
 void WaitDecoded(DecodeTicket& ticket) {
     while (!ticket.Decoded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
-
-// A loader that holds the worker until the test opens the gate, so a test
-// can act while a picture is in a worker's hands.
-class Gate {
-public:
-    DecodeTicket::Loader Loader(Bytes bytes) {
-        return [this, bytes] {
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return open_; });
-            return DataOf(bytes);
-        };
-    }
-    void WaitEntered() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return entered_; });
-    }
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool open_ = false;
-};
 
 TEST(DecodeServiceTest, PicturesDecodedAheadAreTheSynchronousBitmapsDecodedOnce) {
     struct Case {
@@ -147,8 +118,8 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
     {
         SCOPED_TRACE("given up while the worker reads the bytes");
         DecodeService service(kDefaultPictureMemory, 1);
-        Gate gate;
-        auto ticket = service.Submit(gate.Loader(bytes), false, true);
+        test::Gate gate;
+        auto ticket = service.Submit(gate.Loader(DataOf(bytes)), false, true);
         gate.WaitEntered();
         ticket->Cancel();
         gate.Open();
@@ -161,8 +132,8 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
     {
         SCOPED_TRACE("given up while still queued behind another");
         DecodeService service(kDefaultPictureMemory, 1);
-        Gate gate;
-        auto first = service.Submit(gate.Loader(bytes), false, true);
+        test::Gate gate;
+        auto first = service.Submit(gate.Loader(DataOf(bytes)), false, true);
         gate.WaitEntered();
         auto second = service.Submit(DataOf(bytes), false, true);
         second->Cancel();
@@ -178,9 +149,9 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
 
 TEST(DecodeServiceTest, StoppingEndsTheDecodingsInFlightAndTheirTakersHearOfIt) {
     DecodeService service(kDefaultPictureMemory, 1);
-    Gate gate;
+    test::Gate gate;
     const Bytes bytes = test::FlatJpeg(64, 64, test::kRed);
-    auto running = service.Submit(gate.Loader(bytes), false, true);
+    auto running = service.Submit(gate.Loader(DataOf(bytes)), false, true);
     gate.WaitEntered();
     auto queued = service.Submit(DataOf(bytes), false, true);
     service.Stop();

@@ -16,6 +16,7 @@
 #include "pictures/metafile.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/gate.h"
 
 namespace pagefold {
 namespace {
@@ -96,37 +97,6 @@ TEST_F(PictureColumnTest, ADrawingFailureSaysInvalidImage) {
     EXPECT_EQ(column_.Caption(), "Invalid image");
 }
 
-// A worker kept busy until the test says so, so that what the column asks
-// of the service waits in its queue meanwhile.
-class BusyWorker {
-public:
-    explicit BusyWorker(DecodeService& service) {
-        ticket_ = service.Submit(
-            [this]() -> std::shared_ptr<const TJPEGData> {
-                std::unique_lock lock(mutex_);
-                entered_ = true;
-                changed_.notify_all();
-                changed_.wait(lock, [&] { return open_; });
-                return nullptr;
-            },
-            false, true);
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return entered_; });
-    }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::shared_ptr<DecodeTicket> ticket_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool open_ = false;
-};
-
 TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded) {
     test::WriteFile(folder_ / "second.jpg", test::SplitJpeg(64, 48, test::kGreen, test::kBlue, {90, true}));
     DecodeService service(kDefaultPictureMemory, 1);
@@ -134,12 +104,15 @@ TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded)
     int ready = 0;
     column_.SetOnPictureReady([&] { ++ready; });
 
-    BusyWorker busy(service);
+    // The worker kept busy, so that what the column asks waits in the queue.
+    test::Gate busy;
+    const auto busyTicket = service.Submit(busy.Loader(nullptr), false, true);
+    busy.WaitEntered();
     column_.Select(folder_ / "photo.JPG");
     EXPECT_FALSE(column_.PictureReady()) << "queued behind the busy worker";
     EXPECT_EQ(column_.Label(), " (640x480)") << "the size comes from the header at once";
     column_.Select(folder_ / "second.jpg");  // the first file is left before its turn came
-    busy.Release();
+    busy.Open();
     while (!column_.PictureReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     fake_.RunPosted();
     EXPECT_EQ(ready, 1) << "news of the file shown, none of the one left";

@@ -96,6 +96,7 @@ void TAlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
 void TAlbumForm::LoadPicture(int32_t index, TPageView& view) {
     const TJPEGImage picture = ahead_.Picture(index);
     view.Picture.Assign(&picture);
+    prepareAfterFrame_ = true;
 }
 
 void TAlbumForm::DecodeAhead() { ahead_.Plan(PicturesToDecodeAhead(TurnCount, Album.ImageCount)); }
@@ -115,13 +116,13 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
         compositor_.Compose(frame_, Color, stack_.BottomToTop(), area);
         composed = true;
     });
-    // Right after this frame, before the next tick: the renditions of pages
-    // loaded but still hidden, so the tick that shows them has less to do.
-    if (composed && !preparing_) {
-        preparing_ = true;
+    // After the first frame that shows pages just loaded (still hidden under
+    // the turning ones), before the next tick: their renditions, so the tick
+    // that shows them has less to do.
+    if (composed && prepareAfterFrame_) {
+        prepareAfterFrame_ = false;
         platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {
             if (const auto form = window.lock()) {
-                (*form)->preparing_ = false;
                 try {
                     (*form)->compositor_.Prepare((*form)->stack_.BottomToTop());
                 } catch (const std::exception&) {

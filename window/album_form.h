@@ -198,7 +198,7 @@ private:
     DecodeService decoder_;
     PicturesAhead ahead_{decoder_, Album};
     bool decodeAheadAfterFirstFrame_ = false;
-    bool preparing_ = false;
+    bool prepareAfterFrame_ = false;  // a page has loaded a picture since
     // Tasks posted to the event loop find the window through this, or not
     // at all once it has gone.
     std::shared_ptr<TAlbumForm*> self_ = std::make_shared<TAlbumForm*>(this);

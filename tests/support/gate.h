@@ -1,0 +1,44 @@
+// A picture loader that holds the decode service's worker until the test
+// opens the gate, so that a test can act while a picture is in a worker's
+// hands (or while others wait in the queue behind it).
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "pictures/decode_service.h"
+
+namespace pagefold::test {
+
+class Gate {
+public:
+    // A loader that enters the gate, waits for it to open, then gives `data`.
+    DecodeTicket::Loader Loader(std::shared_ptr<const TJPEGData> data) {
+        return [this, data] {
+            std::unique_lock lock(mutex_);
+            entered_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+            return data;
+        };
+    }
+    // Waits until a worker is inside the loader.
+    void WaitEntered() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return entered_; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
+
+}  // namespace pagefold::test
