@@ -52,6 +52,9 @@ std::string Reports(const FakePlatform& fake) {
 class ExportFaultTest : public test::AlbumWindowTest {
 protected:
     void SetUp() override {
+        // The exports run in forked children, which have no threads but the
+        // one that forked: the window decodes everything itself.
+        Decoding.Workers = 0;
         OpenAlbum({test::ColouredPicture(0), test::FlatJpeg(200, 150, test::kBlue), test::ColouredPicture(2)});
         out_ = work_ / "out";
         fs::create_directory(out_);
@@ -129,6 +132,7 @@ TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::replace);
     const std::string reports = InChild([&] {
+        ::alarm(20);  // a child that hangs ends, and the test fails
         // Root writes anywhere: the export runs as another user then.
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("setuid failed");
         return Export(locked + "/photo");
