@@ -112,18 +112,29 @@ TEST(PopupMenuTest, OpensAtThePointChosenByAccessKeyWhileTimersTick) {
     static GtkWidget* shownMenu;
     shownMenu = nullptr;
     OnModalShown = [](GtkWidget* menu) { shownMenu = menu; };
-    // While the menu is open: check where it is and how it reads, then press
-    // its access key.
+    // While the menu is open: check where it is and how it reads, let the
+    // timer tick a few times, then press its access key. The first paint of a
+    // menu may take a while (fonts, icons), so the ticks are counted from the
+    // moment it is on screen, not from a fixed delay.
     struct Seen {
-        int x = -1, y = -1, ticksWhileOpen = 0;
+        int x = -1, y = -1, ticksWhileOpen = 0, ticksAtOpen = -1;
+        gint64 openedAt = 0;
         std::vector<std::string> labels;
         bool autoChecked = false;
         int* ticks;
     } seen;
     seen.ticks = &ticks;
-    g_timeout_add(300, +[](gpointer data) -> gboolean {
+    g_timeout_add(50, +[](gpointer data) -> gboolean {
         auto* s = static_cast<Seen*>(data);
-        if (!shownMenu) return G_SOURCE_CONTINUE;
+        if (!shownMenu || !gtk_widget_get_mapped(shownMenu)) return G_SOURCE_CONTINUE;
+        if (s->ticksAtOpen < 0) {
+            s->ticksAtOpen = *s->ticks;
+            s->openedAt = g_get_monotonic_time();
+            return G_SOURCE_CONTINUE;
+        }
+        s->ticksWhileOpen = *s->ticks - s->ticksAtOpen;
+        if (s->ticksWhileOpen <= 5 && g_get_monotonic_time() - s->openedAt < 5 * G_USEC_PER_SEC)
+            return G_SOURCE_CONTINUE;
         gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(shownMenu)), &s->x, &s->y);
         GList* items = gtk_container_get_children(GTK_CONTAINER(shownMenu));
         for (GList* l = items; l; l = l->next) {
@@ -132,7 +143,6 @@ TEST(PopupMenuTest, OpensAtThePointChosenByAccessKeyWhileTimersTick) {
                 s->autoChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data));
         }
         g_list_free(items);
-        s->ticksWhileOpen = *s->ticks;
         test::Tap(GDK_KEY_a);
         return G_SOURCE_REMOVE;
     }, &seen);
