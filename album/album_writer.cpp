@@ -14,6 +14,7 @@
 #include "base/pending_file.h"
 #include "base/errors.h"
 #include "pictures/bitmap.h"
+#include "pictures/decode_limits.h"
 #include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
@@ -41,6 +42,12 @@ ReadOnlyFile OpenPicture(const std::string& path, int64_t& size) {
     if (DecodedBytes(header) > kMaxBitmapBytes)
         throw Exception(path + ": the picture declares " + std::to_string(header.Width) + " x " +
                         std::to_string(header.Height) + " pixels, more than the viewer shows (1 GiB of pixels)");
+    // The viewer holds 1 GiB for all its pictures, the library's working
+    // memory while one decodes included: a picture that alone needs more
+    // could never be shown.
+    if (header.MemoryToDecode > kDefaultPictureMemory)
+        throw Exception(path + ": the picture needs " + std::to_string(header.MemoryToDecode >> 20) +
+                        " MiB to be shown, more than the viewer has for all its pictures (1 GiB)");
     return file;
 }
 

@@ -293,39 +293,6 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool invert
     }
 }
 
-}  // namespace
-
-JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size) {
-    const DecodeLimits none;
-    Decompressor d(bytes, size, none);
-    d.Create();
-    d.ReadHeader();
-    return JpegHeader{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
-                      d.cinfo.num_components};
-}
-
-JpegHeader ReadJpegHeaderFromFile(int fd, int64_t start, int64_t length) {
-    FileSource file{};
-    file.fd = fd;
-    file.position = start;
-    file.end = start + length;
-    const DecodeLimits none;
-    Decompressor d(nullptr, 0, none);
-    d.ReadFrom(file);
-    d.Create();
-    d.ReadHeader();
-    return JpegHeader{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
-                      d.cinfo.num_components};
-}
-
-uint64_t DecodedBytes(const JpegHeader& header) {
-    // Grayscale pictures decode to 8 bits a pixel, all others to 24.
-    const int bitsPerPixel = header.Components == 1 ? 8 : 24;
-    return TBitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
-}
-
-namespace {
-
 uint64_t RoundUp(uint64_t value, uint64_t step) { return step == 0 ? value : (value + step - 1) / step * step; }
 
 // What the library will allocate for the picture beyond our bitmap: the
@@ -357,15 +324,10 @@ uint64_t TotalBlocks(const jpeg_decompress_struct& cinfo) {
     return blocks;
 }
 
-}  // namespace
-
-void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits) {
-    Decompressor d(bytes, size, limits);
-    d.Create();
-    d.ReadHeader();
-    if (limits.MaxPasses > 0)
-        d.progress.workLimit = std::max<uint64_t>(1, TotalBlocks(d.cinfo)) * static_cast<uint64_t>(limits.MaxPasses);
-
+// Sets the library up for the viewer's decoding of the picture whose header
+// `d` has read: full size, 24-bit blue, green, red or 8-bit with a colour
+// table (asked for, or grayscale). Returns whether it quantises.
+bool SetUpOutput(Decompressor& d, bool quantize8Bit) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     const bool fourComponents = cinfo.num_components == 4;
     // The two-pass quantiser takes three components only, so a four-component
@@ -386,10 +348,66 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& b
         cinfo.out_color_space = JCS_EXT_BGR;
     }
     d.Guarded([&cinfo] { jpeg_calc_output_dimensions(&cinfo); });
+    return quantize;
+}
 
+uint64_t BitmapBytes(const jpeg_decompress_struct& cinfo, int bitsPerPixel) {
+    return TBitmap::RowBytesFor(static_cast<int>(cinfo.output_width), bitsPerPixel) *
+           static_cast<uint64_t>(cinfo.output_height);
+}
+
+// The header as read, and what the viewer's decoding of it will take.
+JpegHeader HeaderOf(Decompressor& d) {
+    JpegHeader header{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
+                      d.cinfo.num_components};
+    const int bitsPerPixel = SetUpOutput(d, false) ? 8 : 24;
+    uint64_t working = 0;
+    d.Guarded([&] { working = LibraryWorkingMemory(d.cinfo); });
+    header.MemoryToDecode = BitmapBytes(d.cinfo, bitsPerPixel) + working;
+    return header;
+}
+
+}  // namespace
+
+JpegHeader ReadJpegHeader(const uint8_t* bytes, size_t size) {
+    const DecodeLimits none;
+    Decompressor d(bytes, size, none);
+    d.Create();
+    d.ReadHeader();
+    return HeaderOf(d);
+}
+
+JpegHeader ReadJpegHeaderFromFile(int fd, int64_t start, int64_t length) {
+    FileSource file{};
+    file.fd = fd;
+    file.position = start;
+    file.end = start + length;
+    const DecodeLimits none;
+    Decompressor d(nullptr, 0, none);
+    d.ReadFrom(file);
+    d.Create();
+    d.ReadHeader();
+    return HeaderOf(d);
+}
+
+uint64_t DecodedBytes(const JpegHeader& header) {
+    // Grayscale pictures decode to 8 bits a pixel, all others to 24.
+    const int bitsPerPixel = header.Components == 1 ? 8 : 24;
+    return TBitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
+}
+
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits) {
+    Decompressor d(bytes, size, limits);
+    d.Create();
+    d.ReadHeader();
+    if (limits.MaxPasses > 0)
+        d.progress.workLimit = std::max<uint64_t>(1, TotalBlocks(d.cinfo)) * static_cast<uint64_t>(limits.MaxPasses);
+
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    const bool fourComponents = cinfo.num_components == 4;
+    const bool quantize = SetUpOutput(d, quantize8Bit);
     const int bitsPerPixel = quantize ? 8 : 24;
-    const uint64_t storage = TBitmap::RowBytesFor(static_cast<int>(cinfo.output_width), bitsPerPixel) *
-                             static_cast<uint64_t>(cinfo.output_height);
+    const uint64_t storage = BitmapBytes(cinfo, bitsPerPixel);
     if (storage > kMaxBitmapBytes) throw EOutOfResources();
 
     // The picture's whole share of the memory budget is taken before the

@@ -15,6 +15,9 @@ struct JpegHeader {
     int Width = 0;
     int Height = 0;
     int Components = 0;
+    // What showing the picture takes of the viewer's memory for pictures:
+    // its bitmap and the library's working memory while it decodes.
+    uint64_t MemoryToDecode = 0;
 };
 
 // Reads the frame header of the JPEG stream in `bytes`, requiring an image.

@@ -115,6 +115,10 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
     // Under the one-picture cap, but not within the viewer's memory for all
     // pictures once the library's working memory is counted.
     test::WriteFile(folder_ / "bomb.jpg", test::WithDeclaredSize(test::FlatJpeg(8, 8, test::kRed), 18900, 18900));
+    // 196 megapixels, progressive: the bitmap is under the cap, the bitmap
+    // and the library's whole-picture coefficients together are not.
+    test::WriteFile(folder_ / "panorama.jpg",
+                    test::WithDeclaredSize(test::FlatJpeg(8, 8, test::kRed, {90, true}), 14000, 14000));
     ASSERT_EQ(::mkfifo((folder_ / "fifo.jpg").c_str(), 0600), 0);
     test::WriteFile(folder_ / "broken.jpg",
                     test::WithBrokenSecondScan(test::FlatJpeg(64, 48, test::kGreen, JpegEncoding{90, true, true})));
@@ -141,6 +145,8 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
         {"no pictures", {"-o", out, "--viewer", folder_ / "viewer"}, "usage:"},
         {"a picture past the viewer's cap", MakeArgs(out, {names_[0], folder_ / "huge.jpg"}),
          "huge.jpg: the picture declares 19000 x 19000 pixels, more than the viewer shows"},
+        {"a picture past the viewer's memory for all pictures", MakeArgs(out, {names_[0], folder_ / "panorama.jpg"}),
+         "panorama.jpg: the picture needs 1"},
         {"a FIFO for a picture", MakeArgs(out, {folder_ / "fifo.jpg"}), "fifo.jpg: not a regular file"},
         {"a picture that does not decode, with --check",
          [&] {

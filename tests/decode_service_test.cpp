@@ -196,6 +196,38 @@ TEST(DecodeServiceTest, APictureLargerThanTheWholeBudgetFailsBeforeAnyAllocation
     }
 }
 
+TEST(DecodeServiceTest, TheHeaderTellsWhatDecodingTakesOfTheBudget) {
+    // The maker refuses pictures by this figure; the viewer charges its budget
+    // by what it decodes. The two must agree, or the maker lets through
+    // pictures no viewer can show.
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"baseline colour", test::SplitJpeg(300, 200, test::kRed, test::kBlue)},
+        {"progressive colour (whole-picture coefficients)",
+         test::SplitJpeg(301, 199, test::kGreen, test::kYellow, {85, true})},
+        {"grayscale (eight bits)", test::GrayRampJpeg(123, 77)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto budget = std::make_shared<MemoryBudget>(kDefaultPictureMemory);
+        TBitmap bitmap;
+        DecodeLimits limits;
+        limits.Memory = budget;
+        DecodeJpeg(c.bytes.data(), c.bytes.size(), false, bitmap, limits);
+        EXPECT_EQ(ReadJpegHeader(c.bytes.data(), c.bytes.size()).MemoryToDecode, budget->Peak());
+        EXPECT_GT(budget->Peak(), bitmap.StorageBytes());
+    }
+    // A progressive picture of 196 megapixels: its bitmap is within the
+    // one-picture cap, its bitmap and coefficients together are not.
+    const Bytes panorama = test::WithDeclaredSize(test::FlatJpeg(16, 16, test::kRed, {90, true}), 14000, 14000);
+    const JpegHeader header = ReadJpegHeader(panorama.data(), panorama.size());
+    EXPECT_LE(DecodedBytes(header), kMaxBitmapBytes);
+    EXPECT_GT(header.MemoryToDecode, kDefaultPictureMemory);
+}
+
 TEST(DecodeServiceTest, PicturesTogetherStayWithinTheBudgetAndFreedPixelsMakeRoom) {
     // Each keeps 12 MB of pixels and needs about 8 MB more while it decodes:
     // 48 MiB hold three.

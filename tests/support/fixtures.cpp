@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,8 @@ size_t FindMarker(const Bytes& bytes, uint8_t code, size_t from) {
 }
 
 Bytes WithDeclaredSize(Bytes bytes, int width, int height) {
-    const size_t sof = FindMarker(bytes, 0xC0);
+    // Baseline, extended or progressive: the first frame header there is.
+    const size_t sof = std::min({FindMarker(bytes, 0xC0), FindMarker(bytes, 0xC1), FindMarker(bytes, 0xC2)});
     if (sof + 9 > bytes.size()) throw std::runtime_error("no frame header");
     bytes[sof + 5] = static_cast<uint8_t>(height >> 8);
     bytes[sof + 6] = static_cast<uint8_t>(height);
