@@ -29,7 +29,6 @@ unsigned long PixelAt(Display* display, Window root, int x, int y) {
     return pixel;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -40,7 +40,6 @@ std::vector<char> Grab(Display* display, Window root, int x, int y) {
     return pixels;
 }
 
-
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }

@@ -76,6 +76,10 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
         r.generation = bitmap.Generation();
         r.width = view.Width();
         r.height = height;
+        if (bitmap.Height() <= height) {
+            r.rows = TBitmap();  // picked for a picture no longer shown
+            r.rowsPixels = 0;
+        }
     }
     fromRow = std::max(fromRow, 0);
     toRow = std::min(toRow, height);

@@ -30,8 +30,9 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TP
 // The same composition for the window's every frame, faster: each view keeps
 // its picture scaled to its current size (a rendition, drawn row by row as
 // frames need them), so a frame in which a view's picture and size did not
-// change copies rows instead of picking pixels again; and only the pixels inside `area` are composed, the rest of
-// `frame` being kept from earlier frames. Every visible picture is decoded
+// change copies rows instead of picking pixels again; and only the pixels
+// inside `area` are composed, the rest of `frame` being kept from earlier
+// frames. Every visible picture is decoded
 // as ComposeFrame decodes it. The pixels are those ComposeFrame draws.
 class Compositor {
 public:
