@@ -69,6 +69,18 @@ class DesktopTest(XTest):
     def turned(self, expected, timeout=5):
         return self.album.wait_for(lambda: self.spread() == expected, timeout, "the spread %s" % (expected,))
 
+    def arrived(self, expected):
+        """Waits for the turn to `expected` to end, not only to show it: until
+        the left-hand pages reach the frame's edge. Until the turn ends, the
+        empty page that the lower left-hand one will be still lies over the
+        lower right-hand pages, and takes a click there without turning."""
+        self.turned(expected)
+        edge = WINDOW[0] + 17 + 2  # the mirrored pages' last column
+        self.album.wait_for(lambda: all(close_to(self.album.screenshot().getpixel((edge, WINDOW[1] + y)), RIGHT[i])
+                                        for y, i in ((143, expected[2]), (390, expected[3]))),
+                            5, "the left-hand pages at full width")
+        time.sleep(0.2)  # the turn ends at the tick after its last frame
+
     def test_window_is_centred_and_shows_frame_and_cover(self):
         process = self.open(title="Summer")
         window = self.album.album_window()
@@ -156,7 +168,7 @@ class DesktopTest(XTest):
         self.open(coloured_pictures() + [split_picture(LEFT[1], RIGHT[1]), split_picture(LEFT[0], RIGHT[0]),
                                          slow, slow])
         self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
-        self.turned((0, 2, 1, 3))
+        self.arrived((0, 2, 1, 3))
         self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
         seen = []
         deadline = time.time() + 5 * 3
