@@ -1,8 +1,7 @@
 #include "pictures/decode_service.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -11,9 +10,6 @@
 #include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
-namespace {
-constexpr int kWorkerNice = 10;
-}
 
 struct DecodeTicket::Core {
     std::mutex mutex;
@@ -234,10 +230,15 @@ void DecodeService::Work(std::stop_token stop) {
     sigemptyset(&signals);
     for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&signals, s);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    // Decoding ahead gives way to the window: its frames come first when the
-    // machine has no core to spare.
-    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice) != 0) {
-        // Not allowed here: the worker runs at the window's priority.
+    // Decoding ahead is batch work: the window's thread, woken for input or
+    // a tick, runs before it. Its share of the processor stays the window's,
+    // though: the window waits for a picture a worker is decoding, and a
+    // worker below the window's priority (a nice value) would make it wait
+    // behind every other busy program on the machine, for many seconds.
+    sched_param batch{};
+    batch.sched_priority = 0;
+    if (pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch) != 0) {
+        // Not available here: the worker runs as the window's thread does.
     }
 
     std::unique_lock lock(core_->mutex);

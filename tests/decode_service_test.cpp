@@ -3,6 +3,10 @@
 // and the memory budget.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -159,6 +163,28 @@ TEST(DecodeServiceTest, StoppingEndsTheDecodingsInFlightAndTheirTakersHearOfIt) 
     TBitmap partial;
     EXPECT_EQ(test::MessageOf([&] { running->Take(partial); }), "Decoding stopped");
     EXPECT_EQ(test::MessageOf([&] { queued->Take(partial); }), "Decoding stopped");
+    EXPECT_EQ(service.WorkerDecodes(), 1);
+}
+
+TEST(DecodeServiceTest, WorkersKeepTheWindowsShareOfTheProcessor) {
+    // The window waits for pictures a worker is decoding: a worker at a lower
+    // priority than the window would leave it waiting behind every other busy
+    // program. Workers only give way to the window's wake-ups.
+    DecodeService service(kDefaultPictureMemory, 1);
+    struct Seen {
+        int nice = -100, policy = -1;
+    } seen;
+    const Bytes bytes = test::FlatJpeg(16, 16, test::kRed);
+    auto ticket = service.Submit(
+        [&seen, data = DataOf(bytes)]() -> std::shared_ptr<const TJPEGData> {
+            seen.nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+            seen.policy = sched_getscheduler(0);
+            return data;
+        },
+        false, true);
+    WaitDecoded(*ticket);
+    EXPECT_EQ(seen.nice, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
+    EXPECT_EQ(seen.policy, SCHED_BATCH);
     EXPECT_EQ(service.WorkerDecodes(), 1);
 }
 
