@@ -34,8 +34,11 @@ demo: deps
 	BUILD_DIR=$(BUILD_DIR) scripts/run-demo
 
 # The level-1 and level-2 tests, the fuzz inputs kept and a long soak, built
-# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. GLib's
+# own allocator keeps freed objects for reuse, out of the sanitizer's sight:
+# it runs on plain malloc here, so a widget used after it went is caught.
+SANITIZE_ENV = G_SLICE=always-malloc G_DEBUG=gc-friendly \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   PAGEFOLD_SOAK_TURNS=20000
 check-sanitize: deps

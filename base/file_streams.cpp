@@ -1,6 +1,7 @@
 #include "base/file_streams.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,9 +42,53 @@ void ReadOnlyFile::ReadBuffer(void* buffer, int64_t count) {
     position_ += count;
 }
 
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+int CheckedRegular(int fd, std::string& problem) {
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = std::string("not a regular file (") + KindOf(info.st_mode) + ")";
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag only kept the open
+    // from waiting.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    problem.clear();
+    return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, std::string& problem) {
+    return CheckedRegular(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), problem);
+}
+
+int OpenRegularFileAt(int folder, const std::string& name, std::string& problem) {
+    return CheckedRegular(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), problem);
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw EFOpenError(path);
+    std::string problem;
+    const int fd = OpenRegularFile(path, problem);
+    if (fd < 0) throw EFOpenError(path, problem);
     ReadOnlyFile file(fd);
     const int64_t size = file.Size();
     if (size < 0 || size > maxBytes) throw EOutOfResources();

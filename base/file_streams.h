@@ -39,8 +39,17 @@ private:
     int64_t position_ = 0;
 };
 
-// The whole file at `path`. Raises "Cannot open file <path>" when it cannot
-// be opened, "Out of system resources" when it is larger than `maxBytes`, and
+// Opens `path` for reading if it is a regular file. The open never waits (a
+// FIFO or a device name does not block it) and the kind is checked on the
+// descriptor opened, so a name swapped in between cannot slip through.
+// Returns the descriptor, or -1 with `problem` saying why: the system's
+// reason, or "not a regular file (a named pipe)" and the like.
+int OpenRegularFile(const std::string& path, std::string& problem);
+// As above, relative to the folder descriptor `folder`.
+int OpenRegularFileAt(int folder, const std::string& name, std::string& problem);
+
+// The whole file at `path`. Raises "Cannot open file <path>: why" when it
+// cannot be opened or is not a regular file, "Out of system resources" when it is larger than `maxBytes`, and
 // "Stream read error" when it cannot be read in full.
 std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes);
 

@@ -37,7 +37,9 @@ void PictureColumn::Select(const std::string& path) {
     previewedName_ = path;
     GiveUpDecoding();  // the user has left that file
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    // Only a regular file is read: a named pipe or a device would never
+    // answer (and the files are opened so that they cannot block anyway).
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         ShowNothing();
         return;
     }

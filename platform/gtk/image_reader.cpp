@@ -1,17 +1,66 @@
 #include "platform/gtk/image_reader.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "base/file_descriptor.h"
+#include "base/file_streams.h"
 
 namespace pagefold {
 
+namespace {
+
+struct Loading {
+    bool tooLarge = false;
+};
+
+// Reads the regular file at `path` into a pixbuf, through its descriptor (a
+// FIFO or a device is never opened for waiting). A picture past the bitmap
+// limit is given up as soon as its header says so.
+GdkPixbuf* LoadPixbuf(const std::string& path) {
+    std::string problem;
+    const FileDescriptor file(OpenRegularFile(path, problem));
+    if (!file.valid()) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    Loading loading;
+    g_signal_connect(loader, "size-prepared",
+                     G_CALLBACK(+[](GdkPixbufLoader* self, gint width, gint height, gpointer data) {
+                         auto* state = static_cast<Loading*>(data);
+                         state->tooLarge = width <= 0 || height <= 0 ||
+                                           TBitmap::RowBytesFor(width, 24) * static_cast<uint64_t>(height) >
+                                               kMaxBitmapBytes;
+                         // A size of 0 tells the reader to allocate nothing: it is closed at once.
+                         if (state->tooLarge) gdk_pixbuf_loader_set_size(self, 0, 0);
+                     }),
+                     &loading);
+    std::vector<guchar> block(1 << 16);
+    bool fed = true;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            fed = got == 0;
+            break;
+        }
+        if (!gdk_pixbuf_loader_write(loader, block.data(), static_cast<gsize>(got), nullptr) || loading.tooLarge) {
+            fed = false;
+            break;
+        }
+    }
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* pixbuf = fed && closed && !loading.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pixbuf) g_object_ref(pixbuf);
+    g_object_unref(loader);
+    return pixbuf;
+}
+
+}  // namespace
+
 std::optional<TBitmap> PixbufImageReader::ReadImageFile(const std::string& path) {
-    // Pictures past the bitmap limit are not read at all.
-    gint width = 0, height = 0;
-    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) return std::nullopt;
-    if (width <= 0 || height <= 0 ||
-        TBitmap::RowBytesFor(width, 24) * static_cast<uint64_t>(height) > kMaxBitmapBytes)
-        return std::nullopt;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    GdkPixbuf* pixbuf = LoadPixbuf(path);
     if (!pixbuf) return std::nullopt;
     std::optional<TBitmap> result;
     try {

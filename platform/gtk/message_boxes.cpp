@@ -102,12 +102,18 @@ int RunDialog(GtkWidget* dialog, void (*shown)(GtkWidget* dialog)) {
         GMainLoop* loop;
         int response = GTK_RESPONSE_NONE;
     } state{g_main_loop_new(nullptr, FALSE)};
-    const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
-                                                auto* s = static_cast<State*>(data);
-                                                s->response = response;
-                                                g_main_loop_quit(s->loop);
-                                            }),
-                                            &state);
+    // The dialog stays ours for the whole run, whatever closes it.
+    g_object_ref(dialog);
+    const gulong answered = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                                                 auto* s = static_cast<State*>(data);
+                                                 s->response = response;
+                                                 g_main_loop_quit(s->loop);
+                                             }),
+                                             &state);
+    // Esc and the window manager's close button ask to delete the window:
+    // GtkDialog answers GTK_RESPONSE_DELETE_EVENT first, and then GTK would
+    // destroy the box under its caller. The answer is enough.
+    const gulong closed = g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     if (!ProgramEnding()) {
         if (OnModalShown) OnModalShown(dialog);
@@ -117,7 +123,9 @@ int RunDialog(GtkWidget* dialog, void (*shown)(GtkWidget* dialog)) {
         RunLoop(state.loop);
         gtk_widget_hide(dialog);
     }
-    g_signal_handler_disconnect(dialog, handler);
+    g_signal_handler_disconnect(dialog, answered);
+    g_signal_handler_disconnect(dialog, closed);
+    g_object_unref(dialog);
     g_main_loop_unref(state.loop);
     return state.response;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,15 @@ void RunLoop(GMainLoop* loop) {
 void EndAllLoops() {
     gEnding = true;
     for (GMainLoop* loop : Running()) g_main_loop_quit(loop);
+    // The toolkit runs loops of its own as well (the file chooser asks
+    // "Replace?" through gtk_dialog_run): each ends when its dialog answers.
+    // No dialog answered this way confirms anything.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) g_object_ref(l->data);
+    for (GList* l = windows; l; l = l->next)
+        if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_DELETE_EVENT);
+    g_list_free_full(windows, g_object_unref);
 }
 
 bool ProgramEnding() { return gEnding; }

@@ -1,6 +1,7 @@
 #include "platform/gtk/save_dialogs.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "pictures/bitmap.h"
@@ -184,6 +185,10 @@ PictureColumnWidget::PictureColumnWidget(PictureColumnModel& model) : model_(mod
                      }),
                      this);
     gtk_widget_show_all(Root);
+    // The dialog may be destroyed before this column goes (Esc, the window
+    // manager's close button): every widget the column touches stays alive
+    // until it lets go of it.
+    for (GtkWidget* widget : Held()) g_object_ref(widget);
     // A picture decoded on a worker is drawn when it is ready.
     model_.SetOnPictureReady([this] { Refresh(); });
     Refresh();
@@ -195,7 +200,12 @@ PictureColumnWidget::~PictureColumnWidget() {
     g_signal_handlers_disconnect_by_data(PaintBox, this);
     g_signal_handlers_disconnect_by_data(PreviewButton, this);
     gtk_widget_destroy(Root);
+    for (GtkWidget* widget : Held()) g_object_unref(widget);
     g_object_unref(Root);
+}
+
+std::array<GtkWidget*, 4> PictureColumnWidget::Held() const {
+    return {PictureLabel, PreviewButton, PaintPanelCaption, PaintBox};
 }
 
 gboolean PictureColumnWidget::OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self) {
@@ -224,15 +234,23 @@ void PictureColumnWidget::Refresh() {
 }
 
 void PictureColumnWidget::OpenPreview() {
+    if (ProgramEnding()) return;
     GtkWidget* toplevel = gtk_widget_get_toplevel(Root);
     GtkWidget* preview = BuildPreviewForm(model_.Picture(), GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+    // Ours until the loop is over, whoever destroys it (Esc, the close
+    // button, its dialog going with it).
+    g_object_ref_sink(preview);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    g_signal_connect_swapped(preview, "destroy", G_CALLBACK(g_main_loop_quit), loop);
+    const gulong closed = g_signal_connect_swapped(preview, "destroy", G_CALLBACK(g_main_loop_quit), loop);
     if (OnModalShown) OnModalShown(preview);
     gtk_widget_show_all(preview);
+    gtk_window_present(GTK_WINDOW(preview));  // the keys go to it, Esc first
     RunLoop(loop);
+    // Destroyed already: its handlers are gone with it.
+    if (g_signal_handler_is_connected(preview, closed)) g_signal_handler_disconnect(preview, closed);
+    gtk_widget_destroy(preview);
+    g_object_unref(preview);
     g_main_loop_unref(loop);
-    if (GTK_IS_WIDGET(preview)) gtk_widget_destroy(preview);
 }
 
 // --- The preview window ---------------------------------------------------------------
@@ -307,11 +325,11 @@ int SavePictureDialog::FilterIndex() const {
 }
 
 SavePictureDialog::~SavePictureDialog() {
-    Column.reset();  // its widgets first, while the dialog holds them
-    if (Dialog) {
-        gtk_widget_destroy(Dialog);
-        g_object_unref(Dialog);
-    }
+    // The chooser first: it looks at its preview widget while it goes. The
+    // column's widgets outlive it on the column's own references.
+    if (Dialog) gtk_widget_destroy(Dialog);
+    Column.reset();
+    if (Dialog) g_object_unref(Dialog);
     for (GtkFileFilter* filter : Filters) g_object_unref(filter);
 }
 

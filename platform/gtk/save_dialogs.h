@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ public:
 
 private:
     static gboolean OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self);
+    // The widgets the column touches after it is built, each held by a
+    // reference of its own.
+    std::array<GtkWidget*, 4> Held() const;
     PictureColumnModel& model_;
     guint failureIdle_ = 0;
 };

@@ -97,6 +97,14 @@ int main(int argc, char** argv) {
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
     gdk_set_allowed_backends("x11");
+    // A critical or a warning from the toolkit is a fault of ours (a widget
+    // used after it went, a wrong argument): it fails the test it happens in.
+    for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GdkPixbuf"})
+        g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                          +[](const gchar* logDomain, GLogLevelFlags, const gchar* message, gpointer) {
+                              ADD_FAILURE() << logDomain << ": " << message;
+                          },
+                          nullptr);
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;

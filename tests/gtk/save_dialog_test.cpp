@@ -3,7 +3,14 @@
 // plain save dialog that asks where the make tool goes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/picture_column.h"
@@ -109,6 +116,29 @@ TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
     ASSERT_TRUE(PumpUntil([&] { return Text(column.PaintPanelCaption) == "Invalid image"; }))
         << "a picture whose drawing fails says so";
     gtk_widget_hide(dialog->Dialog);
+}
+
+TEST_F(SaveDialogTest, ANamedPipeOrADeviceShowsNothingAndNeverBlocks) {
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (folder_ / "zero.bmp").c_str()), 0);
+    for (const char* name : {"pipe.bmp", "pipe.jpg", "zero.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder_ / name;
+        // On a thread of its own, so that a blocking read fails the test
+        // instead of hanging it (the thread is left behind then).
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> read = done->get_future();
+        std::thread([done, path] {
+            PixbufImageReader images;
+            done->set_value(images.ReadImageFile(path).has_value());
+        }).detach();
+        ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the reader waits on it";
+        EXPECT_FALSE(read.get());
+        column_.Select(path);
+        EXPECT_EQ(column_.Caption(), "(None)");
+        EXPECT_FALSE(column_.PreviewEnabled());
+    }
 }
 
 TEST_F(SaveDialogTest, ThePreviewWindowShowsThePictureAtItsOwnSizeWithinTheMonitor) {
