@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "album/album_format.h"
+#include "album/temporary_copy.h"
 #include "album/viewer_part.h"
 #include "base/file_streams.h"
 #include "base/little_endian.h"
@@ -25,15 +26,13 @@ std::string Reason() { return std::strerror(errno); }
 // Opens a picture to put into the album: a regular file whose JPEG header
 // reads (read only as far as the header goes) and whose pixels the viewer
 // will take. Returns it open, with its size.
-ReadOnlyFile OpenPicture(const std::string& path, int64_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO does not block the open
-    if (fd < 0) throw Exception(path + ": cannot read (" + Reason() + ")");
+ReadOnlyFile OpenPicture(const std::string& path, int64_t& size, JpegHeader& header) {
+    std::string why;
+    const int fd = OpenRegularFile(path, why);  // a FIFO does not block the open, and is refused
+    if (fd < 0) throw Exception(path + ": " + why);
     ReadOnlyFile file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw Exception(path + ": not a regular file");
-    size = info.st_size;
+    size = file.Size();
     if (size == 0) throw Exception(path + ": not a JPEG picture (the file is empty)");
-    JpegHeader header;
     try {
         header = ReadJpegHeaderFromFile(fd, 0, size);
     } catch (const Exception& error) {
@@ -52,16 +51,15 @@ ReadOnlyFile OpenPicture(const std::string& path, int64_t& size) {
 }
 
 ReadOnlyFile OpenViewer(const std::string& path) {
-    ReadOnlyFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Descriptor() < 0) throw Exception(path + ": cannot read (" + Reason() + ")");
-    struct stat info {};
-    if (::fstat(file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) throw Exception(path + ": not a regular file");
-    return file;
+    std::string why;
+    const int fd = OpenRegularFile(path, why);  // a FIFO does not block the open, and is refused
+    if (fd < 0) throw Exception(path + ": " + why);
+    return ReadOnlyFile(fd);
 }
 
 int64_t SizeOf(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw Exception(path + ": cannot read (" + Reason() + ")");
+    if (::stat(path.c_str(), &info) != 0) throw Exception(path + ": cannot be read (" + Reason() + ")");
     if (!S_ISREG(info.st_mode)) throw Exception(path + ": not a regular file");
     return info.st_size;
 }
@@ -82,8 +80,24 @@ std::vector<int32_t> PlanOffsets(int64_t viewerSize, const std::vector<int64_t>&
     return offsets;
 }
 
+void RefuseOutputThatIsAnInput(const std::string& output, const std::string& viewer,
+                               const std::vector<std::string>& pictures) {
+    struct stat made {};
+    if (::stat(output.c_str(), &made) != 0) return;  // nothing there yet
+    const auto same = [&](const std::string& path) {
+        struct stat input {};
+        return ::stat(path.c_str(), &input) == 0 && input.st_dev == made.st_dev && input.st_ino == made.st_ino;
+    };
+    for (const std::string& picture : pictures)
+        if (same(picture))
+            throw Exception(output + ": is the picture " + picture + " itself; the album would replace it");
+    if (same(viewer)) throw Exception(output + ": is the viewer " + viewer + " itself; the album would replace it");
+    if (same(kRunningExecutable)) throw Exception(output + ": is this program itself; the album would replace it");
+}
+
 void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures,
                const MakeOptions& options) {
+    RefuseOutputThatIsAnInput(output, viewer, pictures);
     // Sizes first: an album that cannot be made is refused before a byte is written.
     std::vector<int64_t> sizes;
     for (const std::string& path : pictures) sizes.push_back(SizeOf(path));
@@ -107,7 +121,9 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
     std::vector<int64_t> written;
     for (const std::string& path : pictures) {
         int64_t size = 0;
-        ReadOnlyFile picture = OpenPicture(path, size);
+        JpegHeader header;
+        ReadOnlyFile picture = OpenPicture(path, size, header);
+        if (options.Measured) options.Measured(written.size(), header);
         const std::optional<std::vector<uint8_t>> replaced =
             options.Prepare ? options.Prepare(path, picture, size) : std::nullopt;
         if (replaced) {

@@ -13,6 +13,7 @@
 namespace pagefold {
 
 class ReadOnlyFile;
+struct JpegHeader;
 
 struct MakeOptions {
     // Asked for each picture (open, its header checked): the bytes to put
@@ -23,6 +24,8 @@ struct MakeOptions {
     // Told after each picture: how many are done of how many, the bytes
     // written so far, and the picture's name.
     std::function<void(size_t done, size_t count, int64_t bytes, const std::string& path)> Progress;
+    // Told each picture's header as it was checked.
+    std::function<void(size_t index, const JpegHeader& header)> Measured;
 };
 
 // The offsets the pictures get behind a viewer of `viewerSize` bytes.
@@ -31,13 +34,20 @@ struct MakeOptions {
 std::vector<int32_t> PlanOffsets(int64_t viewerSize, const std::vector<int64_t>& pictureSizes,
                                  const std::vector<std::string>& pictureNames);
 
+// Refuses an output that is one of the album's own inputs (a picture, the
+// viewer, or this program), whatever name it goes by: making the album
+// would replace it. Raises an Exception naming both.
+void RefuseOutputThatIsAnInput(const std::string& output, const std::string& viewer,
+                               const std::vector<std::string>& pictures);
+
 // Writes the album `output` from the viewer part of `viewer` (the viewer as
 // built, or any album) and the JPEG files
 // `pictures`. Every picture must be a JPEG whose header reads; the album is
 // refused when a picture would start at or past 2 GiB. The album is made
 // executable (0755). The sizes are checked before anything is written, so a
-// too-large album is refused at once. Raises an Exception naming the file at fault; nothing
-// is then left at `output` (an existing file there stays as it was).
+// too-large album is refused at once, as is an output that is one of the
+// inputs. Raises an Exception naming the file at fault; nothing is then left
+// at `output` (an existing file there stays as it was).
 void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures,
                const MakeOptions& options = {});
 

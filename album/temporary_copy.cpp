@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "base/file_descriptor.h"
 #include "base/private_folder.h"
+#include "base/program_end.h"
 
 namespace pagefold {
 namespace {
@@ -32,24 +33,32 @@ namespace {
 
 Descriptor OpenFolder(bool create) { return Descriptor(OpenPrivateFolder(PrivateFolderPath(), create)); }
 
+// The copy goes in pieces, and the program's end stops it between two: a
+// large album does not hold up a termination signal.
+constexpr size_t kCopyPiece = size_t{16} << 20;
+
 // Copies all of `from` into `to`: the kernel's in-file copy where the file
-// systems allow it, else sendfile, else plain reads and writes.
-bool CopyContents(int from, int to) {
+// systems allow it, else sendfile, else plain reads and writes. Returns ""
+// when the copy is whole, else why not.
+std::string CopyContents(int from, int to) {
     struct stat info {};
-    if (::fstat(from, &info) != 0) return false;
+    if (::fstat(from, &info) != 0) return std::strerror(errno);
     off_t inOffset = 0, outOffset = 0;
     const off_t size = info.st_size;
+    const auto piece = [&] { return std::min(static_cast<size_t>(size - inOffset), kCopyPiece); };
+    const char* const stopped = "the program is ending";
 
     while (inOffset < size) {
-        const ssize_t copied =
-            ::copy_file_range(from, &inOffset, to, &outOffset, static_cast<size_t>(size - inOffset), 0);
+        if (ProgramEndRequested()) return stopped;
+        const ssize_t copied = ::copy_file_range(from, &inOffset, to, &outOffset, piece(), 0);
         if (copied > 0) continue;
         if (copied < 0 && errno == EINTR) continue;
         break;
     }
     while (inOffset < size) {
-        if (::lseek(to, outOffset, SEEK_SET) != outOffset) return false;
-        const ssize_t copied = ::sendfile(to, from, &inOffset, static_cast<size_t>(size - inOffset));
+        if (ProgramEndRequested()) return stopped;
+        if (::lseek(to, outOffset, SEEK_SET) != outOffset) return std::strerror(errno);
+        const ssize_t copied = ::sendfile(to, from, &inOffset, piece());
         if (copied > 0) {
             outOffset += copied;
             continue;
@@ -59,12 +68,14 @@ bool CopyContents(int from, int to) {
     }
     char buffer[1 << 16];
     while (inOffset < size) {
-        const size_t block = static_cast<size_t>(std::min<off_t>(size - inOffset, static_cast<off_t>(sizeof buffer)));
-        if (!ReadFullyAt(from, buffer, block, inOffset) || !WriteFullyAt(to, buffer, block, outOffset)) return false;
+        if (ProgramEndRequested()) return stopped;
+        const size_t block = std::min(piece(), sizeof buffer);
+        if (!ReadFullyAt(from, buffer, block, inOffset) || !WriteFullyAt(to, buffer, block, outOffset))
+            return errno ? std::strerror(errno) : "the album ended early";
         inOffset += static_cast<off_t>(block);
         outOffset += static_cast<off_t>(block);
     }
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -114,13 +125,14 @@ std::string CopyToTemporaryCopy(const std::string& executable) {
     // leaves an earlier album to be shown in its place. Removing a symlink or
     // a hard link touches only the name, never the file it leads to.
     ::unlinkat(folder.get(), kTemporaryCopyName, 0);
-    const Descriptor source(::open(executable.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!source.valid()) return "the album " + executable + " cannot be read (" + std::strerror(errno) + ")";
+    std::string why;
+    const Descriptor source(OpenRegularFile(executable, why));
+    if (!source.valid()) return "the album " + executable + " " + why;
     const Descriptor target(
         ::openat(folder.get(), kTemporaryCopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.valid()) return std::string("the copy cannot be made (") + std::strerror(errno) + ")";
-    if (!CopyContents(source.get(), target.get())) {
-        const std::string why = std::strerror(errno);
+    why = CopyContents(source.get(), target.get());
+    if (!why.empty()) {
         ::unlinkat(folder.get(), kTemporaryCopyName, 0);
         return "the copy failed (" + why + ")";
     }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "album/album_format.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
@@ -25,6 +27,16 @@ int64_t ViewerPartLength(ReadOnlyFile& file) {
     if (count[0] | count[1] | count[2] | count[3])
         throw Exception("not an album: the viewer part does not end in a count of 0");
     return length;
+}
+
+void CheckAlbum(ReadOnlyFile& file) {
+    const int64_t length = ViewerPartLength(file);
+    if (length > kMaxPictureOffset) throw Exception("not an album: its viewer part is larger than any viewer");
+    static constexpr uint8_t kProgram[4] = {0x7F, 'E', 'L', 'F'};
+    uint8_t start[4] = {};
+    file.Seek(0);
+    file.ReadBuffer(start, 4);
+    if (std::memcmp(start, kProgram, sizeof kProgram) != 0) throw Exception("not an album: it does not start with a program");
 }
 
 void SaveViewerPart(ReadOnlyFile& album, const std::string& target) {

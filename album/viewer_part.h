@@ -16,6 +16,11 @@ class ReadOnlyFile;
 // count of 0.
 int64_t ViewerPartLength(ReadOnlyFile& file);
 
+// Checks that `file` is an album before anything reads it whole: its trailer
+// reads, and its viewer part is a program (ELF), below 2 GiB, ending in a
+// count of 0. Raises an Exception saying what is wrong ("not an album: ...").
+void CheckAlbum(ReadOnlyFile& file);
+
 // Writes the viewer part of `album` to `target` as an executable file, whole
 // or not at all (an existing file there is replaced only when the new one is
 // complete). Raises an Exception naming `target` and the reason on failure.

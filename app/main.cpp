@@ -6,6 +6,7 @@
 
 #include "app/album_program.h"
 #include "app/application_title.h"
+#include "base/terminal_text.h"
 #include "platform/gtk/gtk_platform.h"
 #include "tools/make_tool.h"
 
@@ -20,13 +21,15 @@ int main(int argc, char** argv) {
         // (one that lost its executable bit); everything else makes albums.
         const std::optional<std::string> shown = AlbumToShow(argc, argv);
         if (!shown) return RunMakeTool(argc, argv);
+        if (const std::string problem = AlbumToShowProblem(*shown); !problem.empty())
+            return RefuseAlbumToShow(problem);
         album = *shown;
     }
     const std::string title = ApplicationTitle(album == "/proc/self/exe" ? RunningExecutablePath() : album);
     std::string error;
     const std::unique_ptr<GtkPlatform> platform = GtkPlatform::Open(title, error);
     if (!platform) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", TerminalSafe(title).c_str(), TerminalSafe(error).c_str());
         return 1;
     }
     return RunAlbumProgram(*platform, album);

@@ -54,12 +54,12 @@ const char* KindOf(mode_t mode) {
 
 int CheckedRegular(int fd, std::string& problem) {
     if (fd < 0) {
-        problem = std::strerror(errno);
+        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
         return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
+        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
         ::close(fd);
         return -1;
     }

@@ -42,8 +42,9 @@ private:
 // Opens `path` for reading if it is a regular file. The open never waits (a
 // FIFO or a device name does not block it) and the kind is checked on the
 // descriptor opened, so a name swapped in between cannot slip through.
-// Returns the descriptor, or -1 with `problem` saying why: the system's
-// reason, or "not a regular file (a named pipe)" and the like.
+// Returns the descriptor, or -1 with `problem` saying why, to follow the
+// file's name: "cannot be read (No such file or directory)", "not a regular
+// file (a named pipe)" and the like.
 int OpenRegularFile(const std::string& path, std::string& problem);
 // As above, relative to the folder descriptor `folder`.
 int OpenRegularFileAt(int folder, const std::string& name, std::string& problem);

@@ -3,16 +3,6 @@
 #include <algorithm>
 
 namespace pagefold {
-namespace {
-
-std::atomic<bool> gStopAll{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from signal handlers");
-
-}  // namespace
-
-void StopAllDecoding() { gStopAll.store(true, std::memory_order_relaxed); }
-bool AllDecodingStopped() { return gStopAll.load(std::memory_order_relaxed); }
-
 BudgetCharge::BudgetCharge(std::shared_ptr<MemoryBudget> budget, uint64_t bytes)
     : budget_(std::move(budget)), bytes_(bytes) {}
 

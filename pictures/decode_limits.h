@@ -9,8 +9,9 @@
 // the coefficient blocks of its components. The work is those passes, summed
 // and counted in whole pictures (a photograph takes about six).
 //
-// Stopping: a decoding looks at its stop flags between rows and leaves
-// through the library's error path within a row's time.
+// Stopping: a decoding looks at its stop flags (and whether the program is
+// asked to end) between rows and leaves through the library's error path
+// within a row's time.
 #pragma once
 
 #include <atomic>
@@ -43,11 +44,6 @@ class ENoRoomAhead : public Exception {
 public:
     ENoRoomAhead() : Exception("No room to decode ahead") {}
 };
-
-// Stops every decoding in the process, now and from now on. Safe to call
-// from a signal handler (one lock-free store).
-void StopAllDecoding();
-bool AllDecodingStopped();
 
 class MemoryBudget;
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <utility>
 
+#include "base/program_end.h"
 #include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
@@ -269,7 +270,7 @@ void DecodeService::Work(std::stop_token stop) {
         } catch (const EDecodeStopped&) {
             // Cancelled: whoever needs the picture decodes it. Stopped for
             // good: the result says so.
-            givenUp = !core_->stop && !AllDecodingStopped();
+            givenUp = !core_->stop && !ProgramEndRequested();
             if (!givenUp) error = std::current_exception();
         } catch (...) {
             error = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include <libexif/exif-data.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,19 @@ std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, const ExifFields
         ExifEntry* entry = NewEntry(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL);
         // exif_entry_initialize gave it room for "YYYY:MM:DD HH:MM:SS" and its 0.
         if (entry->data && entry->size >= 20) std::memcpy(entry->data, fields.TakenAt.c_str(), 19);
+    }
+    if (fields.Padding > 0) {
+        // An undefined-format comment: "ASCII\0\0\0" and then the text.
+        ExifEntry* entry = exif_entry_new();
+        exif_content_add_entry(exif->ifd[EXIF_IFD_EXIF], entry);
+        entry->tag = EXIF_TAG_USER_COMMENT;
+        entry->format = EXIF_FORMAT_UNDEFINED;
+        entry->components = fields.Padding;
+        entry->size = static_cast<unsigned>(fields.Padding);
+        entry->data = static_cast<unsigned char*>(std::calloc(1, fields.Padding));
+        std::memcpy(entry->data, "ASCII\0\0\0", std::min<size_t>(8, fields.Padding));
+        for (size_t i = 8; i < fields.Padding; ++i) entry->data[i] = static_cast<unsigned char>('a' + i % 26);
+        exif_entry_unref(entry);
     }
     unsigned char* blob = nullptr;
     unsigned int size = 0;

@@ -20,6 +20,7 @@
 
 #include "base/errors.h"
 #include "pictures/bitmap.h"
+#include "base/program_end.h"
 #include "pictures/decode_limits.h"
 
 namespace pagefold {
@@ -63,7 +64,7 @@ struct ProgressMonitor {
 void WatchProgress(j_common_ptr cinfo) {
     auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
     const DecodeLimits* limits = monitor->limits;
-    if (AllDecodingStopped() || (limits->Stop && limits->Stop->load(std::memory_order_relaxed)) ||
+    if (ProgramEndRequested() || (limits->Stop && limits->Stop->load(std::memory_order_relaxed)) ||
         (limits->Cancel && limits->Cancel->load(std::memory_order_relaxed)))
         Leave(monitor, LeftBecause::Stopped);
     if (!cinfo->is_decompressor) return;

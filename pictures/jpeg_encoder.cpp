@@ -60,6 +60,10 @@ std::vector<uint8_t> EncodeJpeg(const uint8_t* pixels, int width, int height, in
     if (components == 3 && !encoding.Subsample) {
         for (int i = 0; i < 3; ++i) c.cinfo.comp_info[i].h_samp_factor = c.cinfo.comp_info[i].v_samp_factor = 1;
     }
+    if (components == 3 && encoding.Subsample4x1) {
+        c.cinfo.comp_info[0].h_samp_factor = 4;
+        c.cinfo.comp_info[0].v_samp_factor = 1;
+    }
     if (encoding.Progressive) jpeg_simple_progression(&c.cinfo);
     return c.Run(pixels, width * components);
 }

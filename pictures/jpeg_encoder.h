@@ -13,6 +13,9 @@ struct JpegEncoding {
     bool Progressive = false;
     // Chroma subsampled 2x2 (the common camera layout) or not at all.
     bool Subsample = true;
+    // Chroma subsampled 4x1 instead (4:1:1, as some cameras store video
+    // frames and some scanners their pictures).
+    bool Subsample4x1 = false;
 };
 
 // `rgb` holds width x height pixels, top row first, three bytes R, G, B each

@@ -105,6 +105,44 @@ int LargestDifference(const TBitmap& album, const TBitmap& stored, int o) {
     return best;
 }
 
+// The mean difference of all channels between the picture and the original
+// shown upright, at the best alignment the trimmed edges allow: a turn that
+// went wrong moves whole blocks, which no mean hides.
+double MeanDifference(const TBitmap& album, const TBitmap& stored, int o) {
+    const int ws = stored.Width(), hs = stored.Height();
+    const int wd = o >= 5 ? hs : ws, hd = o >= 5 ? ws : hs;
+    double best = 1e9;
+    for (int dx : {0, wd - album.Width()})
+        for (int dy : {0, hd - album.Height()}) {
+            double sum = 0;
+            for (int ys = 0; ys < hs; ++ys)
+                for (int xs = 0; xs < ws; ++xs) {
+                    const auto [xd, yd] = Shown(o, xs, ys, ws, hs);
+                    const int x = xd - dx, y = yd - dy;
+                    if (x < 0 || y < 0 || x >= album.Width() || y >= album.Height()) continue;
+                    const Rgb3 a = PixelOf(album, x, y), u = PixelOf(stored, xs, ys);
+                    sum += std::abs(a.r - u.r) + std::abs(a.g - u.g) + std::abs(a.b - u.b);
+                }
+            best = std::min(best, sum / (3.0 * album.Width() * album.Height()));
+        }
+    return best;
+}
+
+// A pattern picture with its colour sampled as cameras do: 2 x 2, or 4 x 1.
+Bytes SampledPattern(int width, int height, bool fourByOne) {
+    Bytes rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / std::max(width - 1, 1));
+            p[1] = static_cast<uint8_t>(y * 255 / std::max(height - 1, 1));
+            p[2] = 128;
+        }
+    JpegEncoding encoding{92, false, true};
+    encoding.Subsample4x1 = fourByOne;
+    return test::EncodeRgb(rgb, width, height, encoding);
+}
+
 Bytes AlbumPicture(const std::string& album, int index) {
     ReadOnlyFile file(::open(album.c_str(), O_RDONLY));
     const AlbumTrailer trailer = ReadTrailer(file);
@@ -167,6 +205,33 @@ TEST_F(UprightTest, EveryOrientationIsTurnedUprightLosslesslyKeepingTheMarkers) 
             EXPECT_EQ(ReadOrientation(picture), 1) << "no reader turns it a second time";
             EXPECT_EQ(TurnedFromOrientation(picture), o);
             EXPECT_TRUE(Contains(picture, "pagefold test profile")) << "the ICC profile is kept";
+        }
+    }
+}
+
+// Pictures smaller than one block of their colour sampling, where a lossless
+// turn has nothing it may keep: each comes out upright, or the maker says it
+// did not turn it; never a scrambled picture reported as turned.
+TEST(SmallPictureTest, EveryOrientationComesOutUprightWhateverItsSize) {
+    for (bool fourByOne : {false, true}) {
+        for (const auto& [width, height] : {std::pair{8, 8}, std::pair{10, 10}, std::pair{12, 16}, std::pair{16, 12},
+                                            std::pair{17, 9}, std::pair{31, 9}, std::pair{33, 17}}) {
+            const Bytes stored = SampledPattern(width, height, fourByOne);
+            const TBitmap original = Decoded(stored);
+            for (int o = 2; o <= 8; ++o) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (fourByOne ? " 4:1:1" : " 4:2:0") +
+                             ", orientation " + std::to_string(o));
+                const UprightPicture upright = TurnUpright(WithExif(stored, ExifFields{o, ""}), o);
+                const TBitmap turned = Decoded(upright.Bytes);
+                const int wd = o >= 5 ? height : width, hd = o >= 5 ? width : height;
+                EXPECT_EQ(turned.Width(), wd - upright.TrimmedColumns);
+                EXPECT_EQ(turned.Height(), hd - upright.TrimmedRows);
+                ASSERT_GT(turned.Width(), 0);
+                ASSERT_GT(turned.Height(), 0);
+                EXPECT_LE(MeanDifference(turned, original, o), 4.0) << (upright.Reencoded ? "encoded again" : "lossless");
+                EXPECT_EQ(ReadOrientation(upright.Bytes), 1);
+                EXPECT_EQ(TurnedFromOrientation(upright.Bytes), o);
+            }
         }
     }
 }
@@ -251,7 +316,7 @@ TEST_F(UprightTest, FoldersGiveTheirJpegsInNaturalOrderAndSortingAppliesToAll) {
     EXPECT_EQ(list.Pictures, (std::vector<std::string>{trip + "/holiday", trip + "/IMG_2.JPEG", trip + "/IMG_10.jpg",
                                                        folder_ / "viewer"}));
     ASSERT_EQ(list.Skipped.size(), 1u);
-    EXPECT_EQ(list.Skipped[0].second, (std::vector<std::string>{"clip.mp4", "notes.txt"}));
+    EXPECT_EQ(list.Skipped[0].Names, (std::vector<std::string>{"clip.mp4", "notes.txt"}));
 
     std::vector<std::string> byTime = {trip + "/IMG_10.jpg", trip + "/IMG_2.JPEG", trip + "/holiday"};
     SortPictures(byTime, SortOrder::Time);

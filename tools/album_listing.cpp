@@ -11,10 +11,6 @@
 #include "tools/orientation.h"
 
 namespace pagefold {
-namespace {
-constexpr int64_t kMarkersRead = 256 * 1024;
-}
-
 std::vector<AlbumListEntry> ListAlbumPictures(ReadOnlyFile& file) {
     const AlbumTrailer trailer = ReadTrailer(file);
     const int64_t fileSize = file.Size();
@@ -40,12 +36,9 @@ std::vector<AlbumListEntry> ListAlbumPictures(ReadOnlyFile& file) {
                 try {
                     const JpegHeader header = ReadJpegHeaderFromFile(file.Descriptor(), start, span);
                     known.Size = std::to_string(header.Width) + " x " + std::to_string(header.Height);
-                    // The markers lie at the start: a header's worth is enough.
-                    std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(span, kMarkersRead)));
-                    file.Seek(start);
-                    file.ReadBuffer(head.data(), static_cast<int64_t>(head.size()));
-                    known.Orientation = ReadOrientation(head);
-                    known.TurnedFrom = TurnedFromOrientation(head);
+                    const PictureMarkers markers = ReadPictureMarkers(file.Descriptor(), start, span);
+                    known.Orientation = markers.Orientation;
+                    known.TurnedFrom = markers.TurnedFrom;
                 } catch (const Exception& error) {
                     known.Size = std::string("unreadable (") + error.what() + ")";
                 }

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "album/album_writer.h"
+#include "album/viewer_part.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
 #include "base/pending_file.h"
+#include "base/terminal_text.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_image.h"
@@ -59,32 +61,40 @@ constexpr const char* kUsage =
     "  -h, --help             this text\n"
     "  --version              the version\n";
 
+// Every line the maker prints goes through here: names in it are shown,
+// never obeyed, by the terminal.
+void Say(FILE* to, const std::string& line) { std::fprintf(to, "%s\n", TerminalSafe(line).c_str()); }
+
+// "1 picture", "2 pictures".
+std::string Counted(size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "pagefold-make: %s\n", message.c_str());
+    Say(stderr, "pagefold-make: " + message);
     return 1;
 }
 
 int ListAlbum(const std::string& path) {
     // A FIFO or a device is no album, and opening one must not block.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(path + ": cannot open (" + std::strerror(errno) + ")");
+    std::string why;
+    const int fd = OpenRegularFile(path, why);
+    if (fd < 0) return Fail(path + ": " + why);
     ReadOnlyFile file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Fail(path + ": not a regular file");
     std::vector<AlbumListEntry> entries;
     try {
         entries = ListAlbumPictures(file);
     } catch (const Exception& error) {
         return Fail(path + ": not an album (" + error.what() + ")");
     }
-    std::printf("%zu picture%s\n", entries.size(), entries.size() == 1 ? "" : "s");
+    std::printf("%s\n", Counted(entries.size(), "picture").c_str());
     std::printf("%7s %12s %12s  %-16s %s\n", "index", "offset", "length", "orientation", "size");
     for (size_t i = 0; i < entries.size(); ++i) {
         const AlbumListEntry& entry = entries[i];
         std::string orientation = std::to_string(entry.Orientation);
         if (entry.TurnedFrom) orientation += " (turned, was " + std::to_string(entry.TurnedFrom) + ")";
         std::printf("%7zu %12d %12lld  %-16s %s\n", i, entry.Offset, static_cast<long long>(entry.Length),
-                    orientation.c_str(), entry.Size.c_str());
+                    orientation.c_str(), TerminalSafe(entry.Size).c_str());
     }
     return 0;
 }
@@ -108,7 +118,7 @@ bool CheckPictures(const std::vector<std::string>& pictures) {
             outcome = std::string("fails: ") + error.what();
             all = false;
         }
-        std::printf("%s: %s\n", path.c_str(), outcome.c_str());
+        Say(stdout, path + ": " + outcome);
     }
     return all;
 }
@@ -120,10 +130,6 @@ struct Options {
     std::vector<std::string> pictures;
 };
 
-// The markers of a picture lie in its first part; this much is read to find
-// its orientation.
-constexpr int64_t kMarkersRead = 256 * 1024;
-
 int MakeWith(const Options& options) {
     PictureList list;
     try {
@@ -132,13 +138,7 @@ int MakeWith(const Options& options) {
         return Fail(error.what());
     }
     if (!options.quiet)
-        for (const auto& [folder, names] : list.Skipped) {
-            std::string line = folder + ": skipped " + std::to_string(names.size()) + " file" +
-                               (names.size() == 1 ? "" : "s") + " that " + (names.size() == 1 ? "is" : "are") +
-                               " not JPEG:";
-            for (const std::string& name : names) line += " " + name;
-            std::fprintf(stderr, "pagefold-make: %s\n", line.c_str());
-        }
+        for (const SkippedFiles& skipped : list.Skipped) Say(stderr, "pagefold-make: " + SkippedLine(skipped));
     if (list.Pictures.empty()) return Fail("no JPEG pictures to put into the album");
     SortPictures(list.Pictures, options.sort);
 
@@ -151,36 +151,32 @@ int MakeWith(const Options& options) {
     auto say = [&](const std::string& text) {
         if (options.quiet) return;
         progress.Clear();
-        std::fprintf(stderr, "pagefold-make: %s\n", text.c_str());
+        Say(stderr, "pagefold-make: " + text);
     };
-    int turned = 0;
+    int turned = 0, notTurned = 0;
     MakeOptions make;
     if (!options.keepOrientation)
         make.Prepare = [&](const std::string& path, ReadOnlyFile& file, int64_t size) -> std::optional<std::vector<uint8_t>> {
-            std::vector<uint8_t> head(static_cast<size_t>(std::min(size, kMarkersRead)));
-            file.Seek(0);
-            file.ReadBuffer(head.data(), static_cast<int64_t>(head.size()));
-            const int orientation = ReadOrientation(head);
+            const int orientation = ReadPictureMarkers(file.Descriptor(), 0, size).Orientation;
             if (orientation == 1) return std::nullopt;
-            std::vector<uint8_t> bytes(static_cast<size_t>(size));
-            file.Seek(0);
-            file.ReadBuffer(bytes.data(), size);
             UprightPicture upright;
             try {
-                upright = TurnUpright(bytes, orientation);
+                upright = TurnUpright(ReadForTurning(file, size, orientation), orientation);
             } catch (const Exception& error) {
-                throw Exception(path + ": cannot be turned upright (" + error.what() +
-                                "); --keep-orientation puts it in as stored");
+                // One picture sideways is better than no album: it goes in
+                // as it is stored, and the maker says so.
+                ++notTurned;
+                say(path + ": not turned upright (" + error.what() + "); it goes in as stored");
+                return std::nullopt;
             }
             ++turned;
+            if (upright.Reencoded)
+                say(path + ": turned upright by encoding it again (it is smaller than a lossless turn allows)");
             if (upright.TrimmedColumns > 0 || upright.TrimmedRows > 0) {
                 std::string trimmed;
-                if (upright.TrimmedColumns > 0)
-                    trimmed = std::to_string(upright.TrimmedColumns) + " pixel column" +
-                              (upright.TrimmedColumns == 1 ? "" : "s");
+                if (upright.TrimmedColumns > 0) trimmed = Counted(static_cast<size_t>(upright.TrimmedColumns), "pixel column");
                 if (upright.TrimmedRows > 0)
-                    trimmed += (trimmed.empty() ? "" : " and ") + std::to_string(upright.TrimmedRows) + " pixel row" +
-                               (upright.TrimmedRows == 1 ? "" : "s");
+                    trimmed += (trimmed.empty() ? "" : " and ") + Counted(static_cast<size_t>(upright.TrimmedRows), "pixel row");
                 say(path + ": turned upright; " + trimmed +
                     " at the edge trimmed (a lossless turn keeps whole blocks only)");
             }
@@ -205,9 +201,9 @@ int MakeWith(const Options& options) {
     progress.Clear();
     char size[32];
     std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(written) / 1e6);
-    say("made " + options.output + ": " + std::to_string(list.Pictures.size()) + " picture" +
-        (list.Pictures.size() == 1 ? "" : "s") + (turned ? ", " + std::to_string(turned) + " turned upright" : "") +
-        ", " + size);
+    say("made " + options.output + ": " + Counted(list.Pictures.size(), "picture") +
+        (turned ? ", " + std::to_string(turned) + " turned upright" : "") +
+        (notTurned ? ", " + std::to_string(notTurned) + " left as stored" : "") + ", " + size);
     return 0;
 }
 
@@ -222,6 +218,21 @@ bool IsMakeToolStart(int argc, char** argv) {
     const std::string name = slash ? slash + 1 : argv[0];
     return name.rfind("pagefold-make", 0) == 0;
 }
+
+std::string AlbumToShowProblem(const std::string& path) {
+    std::string why;
+    const int fd = OpenRegularFile(path, why);
+    if (fd < 0) return path + ": " + why;
+    ReadOnlyFile file(fd);
+    try {
+        CheckAlbum(file);
+    } catch (const Exception& error) {
+        return path + ": " + error.what();
+    }
+    return "";
+}
+
+int RefuseAlbumToShow(const std::string& problem) { return Fail(problem); }
 
 std::optional<std::string> AlbumToShow(int argc, char** argv) {
     const int first = argc >= 2 && std::strcmp(argv[1], "--make") == 0 ? 2 : 1;

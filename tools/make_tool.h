@@ -20,6 +20,15 @@ bool IsMakeToolStart(int argc, char** argv);
 // program then shows it as the viewer, from ALBUM's own bytes).
 std::optional<std::string> AlbumToShow(int argc, char** argv);
 
+// What keeps ALBUM from being shown ("" when nothing does): it must be a
+// regular file whose trailer and viewer part read as an album's. Checked
+// before the album is copied or the single-instance token taken, so that a
+// FIFO or a huge file that is no album is refused at once.
+std::string AlbumToShowProblem(const std::string& path);
+// Says `problem` on the terminal as the maker says every failure; returns
+// the exit code (1).
+int RefuseAlbumToShow(const std::string& problem);
+
 // Runs the maker on the command line; returns the exit code.
 int RunMakeTool(int argc, char** argv);
 

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <libexif/exif-data.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,10 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/file_descriptor.h"
 #include "base/file_names.h"
+#include "base/file_streams.h"
+#include "tools/orientation.h"
 
 namespace pagefold {
 namespace {
@@ -50,15 +52,35 @@ int NaturalCompare(const std::string& a, const std::string& b, bool foldCase) {
     return 0;
 }
 
-bool StartsAsJpeg(int folder, const char* name) {
-    const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+// What a folder's entry is to the maker: a JPEG, something else, or
+// nothing it can read (with the system's reason).
+struct Entry {
+    enum Kind { Jpeg, Other, Folder, Unreadable, LeadsNowhere } kind = Other;
+    std::string why;
+};
+
+Entry Look(int folder, const std::string& name) {
     struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, 0) != 0) {
+        // A link whose target is missing, or that leads round in a loop.
+        struct stat link {};
+        if ((errno == ENOENT || errno == ELOOP) && ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode))
+            return {Entry::LeadsNowhere, ""};
+        return {Entry::Unreadable, std::strerror(errno)};
+    }
+    if (S_ISDIR(info.st_mode)) return {Entry::Folder, ""};
+    if (!S_ISREG(info.st_mode)) return {Entry::Other, ""};  // a named pipe, a device: never opened
+    // Opened without waiting and checked again on the descriptor: the name
+    // may have changed hands since it was looked at.
+    const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) return {Entry::Unreadable, std::strerror(errno)};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {Entry::Other, ""};
     unsigned char start[3] = {};
-    const bool jpeg = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::read(fd, start, 3) == 3 &&
-                      start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
-    ::close(fd);
-    return jpeg;
+    const ssize_t got = ::read(file.get(), start, 3);
+    if (got < 0) return {Entry::Unreadable, std::strerror(errno)};
+    const bool jpeg = got == 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
+    return {jpeg ? Entry::Jpeg : Entry::Other, ""};
 }
 
 bool IsFolder(const std::string& path) {
@@ -86,36 +108,48 @@ PictureList ExpandArguments(const std::vector<std::string>& arguments) {
         while (const dirent* entry = ::readdir(folder))
             if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
         std::sort(names.begin(), names.end(), NaturalLess);
-        std::vector<std::string> skipped;
+        SkippedFiles other{argument, SkippedFiles::NotJpeg, {}};
+        SkippedFiles unreadable{argument, SkippedFiles::Unreadable, {}};
+        SkippedFiles nowhere{argument, SkippedFiles::LeadNowhere, {}};
         const std::string prefix = argument.back() == '/' ? argument : argument + "/";
         for (const std::string& name : names) {
-            if (StartsAsJpeg(::dirfd(folder), name.c_str())) {
-                list.Pictures.push_back(prefix + name);
-            } else {
-                struct stat info {};
-                // Sub-folders are not looked into, and not counted as skipped files.
-                if (::fstatat(::dirfd(folder), name.c_str(), &info, 0) == 0 && !S_ISDIR(info.st_mode))
-                    skipped.push_back(name);
+            const Entry entry = Look(::dirfd(folder), name);
+            switch (entry.kind) {
+                case Entry::Jpeg: list.Pictures.push_back(prefix + name); break;
+                case Entry::Other: other.Names.push_back(name); break;
+                case Entry::Unreadable: unreadable.Names.push_back(name + " (" + entry.why + ")"); break;
+                case Entry::LeadsNowhere: nowhere.Names.push_back(name); break;
+                case Entry::Folder: break;  // not looked into, and not counted
             }
         }
         ::closedir(folder);
-        if (!skipped.empty()) list.Skipped.emplace_back(argument, std::move(skipped));
+        for (SkippedFiles* skipped : {&other, &unreadable, &nowhere})
+            if (!skipped->Names.empty()) list.Skipped.push_back(std::move(*skipped));
     }
     return list;
 }
 
-std::string TakenAt(const std::string& path) {
-    if (ExifData* exif = exif_data_new_from_file(path.c_str())) {
-        std::string taken;
-        if (ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL);
-            entry && entry->format == EXIF_FORMAT_ASCII && entry->size >= 19)
-            taken.assign(reinterpret_cast<const char*>(entry->data), 19);
-        exif_data_unref(exif);
-        // "0000:00:00 00:00:00" and blanks stand for no time.
-        if (!taken.empty() && taken[0] >= '1' && taken[0] <= '9') return taken;
+std::string SkippedLine(const SkippedFiles& skipped) {
+    const size_t count = skipped.Names.size();
+    const bool one = count == 1;
+    std::string line = skipped.Folder + ": skipped " + std::to_string(count) + " ";
+    switch (skipped.Why) {
+        case SkippedFiles::NotJpeg: line += one ? "file that is not JPEG:" : "files that are not JPEG:"; break;
+        case SkippedFiles::Unreadable: line += one ? "file that cannot be read:" : "files that cannot be read:"; break;
+        case SkippedFiles::LeadNowhere: line += one ? "link that leads nowhere:" : "links that lead nowhere:"; break;
     }
+    for (const std::string& name : skipped.Names) line += " " + name;
+    return line;
+}
+
+std::string TakenAt(const std::string& path) {
+    std::string why;
+    const FileDescriptor file(OpenRegularFile(path, why));
+    if (!file.valid()) return "";
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return "";
+    if (::fstat(file.get(), &info) != 0) return "";
+    const std::string taken = ReadPictureMarkers(file.get(), 0, info.st_size).TakenAt;
+    if (!taken.empty()) return taken;
     std::tm local {};
     ::localtime_r(&info.st_mtime, &local);
     char text[32];

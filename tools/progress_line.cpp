@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/file_names.h"
+#include "base/terminal_text.h"
 
 namespace pagefold {
 namespace {
@@ -22,14 +23,11 @@ int TerminalWidth() {
 }  // namespace
 
 std::string ProgressText(size_t done, size_t count, int64_t bytes, const std::string& name, int width) {
-    const std::string shown = BaseNameOf(name);
     char head[96];
     std::snprintf(head, sizeof head, "%zu/%zu pictures  %.1f MB  ", done, count, static_cast<double>(bytes) / 1e6);
-    std::string line = head + shown;
     // One column short of the width: a full line would wrap on some terminals.
-    const size_t room = width > 1 ? static_cast<size_t>(width - 1) : 0;
-    if (line.size() > room) line = room > 3 ? line.substr(0, room - 3) + "..." : line.substr(0, room);
-    return line;
+    // The name is cut by what it shows, never inside a character.
+    return CutToWidth(head + TerminalSafe(BaseNameOf(name)), width - 1);
 }
 
 ProgressLine::ProgressLine(bool enabled)

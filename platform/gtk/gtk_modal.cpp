@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/terminal_text.h"
 #include "platform/gtk/album_window.h"
 #include "platform/gtk/message_boxes.h"
 #include "platform/gtk/modal_loop.h"
@@ -60,7 +61,7 @@ int GtkModalServices::PopupMenu(TPoint screen, const std::vector<MenuEntry>& ite
 
 void GtkModalServices::ErrorReport(const std::string& text) {
     // Also on the terminal, for whoever started the album from a shell.
-    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", TerminalSafe(title_).c_str(), TerminalSafe(text).c_str());
     if (!AlbumWindow::Painting()) {
         ShowErrorReport(text);
         return;

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <vector>
 
-#include "pictures/decode_limits.h"
+#include "base/program_end.h"
 
 namespace pagefold {
 namespace {
@@ -24,11 +24,11 @@ bool gEnding = false;
 // The signal handler's way into the main loop.
 int gWake[2] = {-1, -1};
 
-// In the handler itself: every picture decoding stops at its next row, so a
-// frame waiting for a picture gives up at once and the main loop gets back
-// to the wake-up below.
+// In the handler itself: every picture decoding stops at its next row and
+// the album's copy at its next piece, so a frame waiting for a picture gives
+// up at once and the main loop gets back to the wake-up below.
 void OnTerminationSignal(int) {
-    StopAllDecoding();
+    RequestProgramEnd();
     const int saved = errno;
     const char byte = 1;
     if (::write(gWake[1], &byte, 1) < 0) {
@@ -48,7 +48,7 @@ gboolean OnWake(gint fd, GIOCondition, gpointer) {
 }  // namespace
 
 void RunLoop(GMainLoop* loop) {
-    if (gEnding) return;
+    if (ProgramEnding()) return;
     Running().push_back(loop);
     g_main_loop_run(loop);
     auto& loops = Running();
@@ -69,7 +69,7 @@ void EndAllLoops() {
     g_list_free_full(windows, g_object_unref);
 }
 
-bool ProgramEnding() { return gEnding; }
+bool ProgramEnding() { return gEnding || ProgramEndRequested(); }
 
 void EndLoopsOnTerminationSignals() {
     static bool installed = false;
