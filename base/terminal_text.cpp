@@ -116,12 +116,19 @@ std::string CutToWidth(std::string_view safe, int columns) {
     if (DisplayWidth(safe) <= columns) return std::string(safe);
     const int room = columns - 3;  // for the "..."
     if (room < 0) return std::string(static_cast<size_t>(std::max(columns, 0)), '.');
+    // A written-out escape ("\x1B", "\n") is cut whole or not at all.
+    const auto unitAt = [&](size_t at) -> size_t {
+        if (safe[at] != '\\' || at + 1 >= safe.size()) return 0;
+        if (safe[at + 1] == 'x' && at + 3 < safe.size()) return 4;
+        return safe[at + 1] == 'n' || safe[at + 1] == 't' || safe[at + 1] == 'r' ? 2 : 0;
+    };
     size_t at = 0;
     int width = 0;
     while (at < safe.size()) {
         const Decoded decoded = DecodeAt(safe, at);
-        const size_t length = decoded.Length ? decoded.Length : 1;
-        const int next = decoded.Length ? WidthOf(decoded.Point) : 1;
+        const size_t escape = unitAt(at);
+        const size_t length = escape ? escape : decoded.Length ? decoded.Length : 1;
+        const int next = escape ? static_cast<int>(escape) : decoded.Length ? WidthOf(decoded.Point) : 1;
         if (width + next > room) break;
         width += next;
         at += length;

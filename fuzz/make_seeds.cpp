@@ -11,6 +11,7 @@
 #include "base/little_endian.h"
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
+#include "pictures/exif_writer.h"
 #include "pictures/jpeg_encoder.h"
 #include "pictures/metafile.h"
 
@@ -28,6 +29,12 @@ Bytes Jpeg(int width, int height, int components, bool progressive) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * components);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 251);
     return pagefold::EncodeJpeg(pixels.data(), width, height, components, pagefold::JpegEncoding{75, progressive});
+}
+
+Bytes Encoded(int width, int height, int components, const pagefold::JpegEncoding& encoding) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * components);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 251);
+    return pagefold::EncodeJpeg(pixels.data(), width, height, components, encoding);
 }
 
 Bytes With(uint8_t first, const Bytes& rest) {
@@ -80,6 +87,26 @@ int main(int argc, char** argv) {
     Write(root / "picture_files/bitmap", With(2, bmp));
     Write(root / "picture_files/wmf", With(4, metafile.PlaceableBytes()));
     Write(root / "picture_files/emf", With(5, metafile.EnhancedBytes()));
+
+    // The turn: whole pictures stored sideways (4:2:0, 4:4:4, gray,
+    // progressive, 4:1:1), and EXIF blocks alone.
+    for (const auto& [name, picture] : {std::pair{"colour", colour}, {"progressive", progressive}, {"gray", gray},
+                                        {"full-colour", Encoded(24, 16, 3, pagefold::JpegEncoding{75, false, false})},
+                                        {"4-1-1", Encoded(40, 16, 3, [] {
+                                             pagefold::JpegEncoding e;
+                                             e.Subsample4x1 = true;
+                                             return e;
+                                         }())}})
+        for (int orientation : {3, 6, 7}) {
+            const Bytes sideways = pagefold::WithExif(picture, pagefold::ExifFields{orientation, "2024:05:01 10:00:00"});
+            Write(root / ("turn/" + std::string(name) + "-" + std::to_string(orientation)), With(0, sideways));
+            if (std::string(name) == "colour") {
+                // The EXIF block alone, from its TIFF header on.
+                const size_t length = size_t{sideways[4]} << 8 | sideways[5];
+                Write(root / ("turn/exif-" + std::to_string(orientation)),
+                      With(0x80, Bytes(sideways.begin() + 12, sideways.begin() + 4 + static_cast<ptrdiff_t>(length))));
+            }
+        }
 
     Write(root / "export_names/photo", Bytes{1, 3, 'p', 'h', 'o', 't', 'o'});
     Write(root / "export_names/jpg-inside", Bytes{2, 12, 'm', 'y', '.', 'j', 'p', 'g', '.', 'x'});

@@ -16,6 +16,7 @@
 #include "album/album_writer.h"
 #include "album/temporary_copy.h"
 #include "base/errors.h"
+#include "base/program_end.h"
 #include "pictures/jpeg_image.h"
 #include "pictures/picture.h"
 #include "tests/support/fixtures.h"
@@ -231,6 +232,25 @@ TEST_F(AlbumReaderTest, CopyThatCannotBeMadeLeavesNothingToOpen) {
         const std::string message = MessageOf([&] { limited.OpenAlbum(album); });
         const bool right = message == "Cannot open file " + TemporaryCopyPath() + ": the copy failed (File too large)";
         ::_exit(right && !test::Exists(TemporaryCopyPath()) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A termination signal during the copy of a large album: the copy stops
+// at its next piece, and no part of it is left behind.
+TEST_F(AlbumReaderTest, TheProgramsEndStopsTheCopyWithNothingLeft) {
+    const std::string album = MakeTestAlbum({test::FlatJpeg(64, 64, test::kRed)});
+    // 3 GB (sparse): a copy of seconds. The end is asked for as it starts
+    // (as a signal would, between two pieces), so no file system is fast
+    // enough to finish first.
+    ASSERT_EQ(::truncate(album.c_str(), int64_t{3} << 30), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {  // the end of the program lasts: a process of its own
+        RequestProgramEnd();
+        const std::string problem = CopyToTemporaryCopy(album);
+        ::_exit(problem == "the copy failed (the program is ending)" && !test::Exists(TemporaryCopyPath()) ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

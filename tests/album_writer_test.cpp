@@ -129,6 +129,10 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
         ASSERT_EQ(::ftruncate(::fileno(big), int64_t{1} << 31), 0);
         std::fclose(big);
     }
+    // Escape sequences that would retitle the terminal, and a newline that
+    // would start a line of the maker's own.
+    const std::string hostile = folder_ / "evil\x1B]0;owned\x07\nmade album.jpg";
+    test::WriteFile(hostile, {'h', 'i'});
     const Bytes existing = {'o', 'l', 'd'};
     struct Case {
         const char* name;
@@ -139,15 +143,31 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
     const std::vector<Case> cases = {
         {"not a JPEG", MakeArgs(out, {names_[0], folder_ / "notes.jpg"}), "notes.jpg: not a JPEG picture"},
         {"empty file", MakeArgs(out, {folder_ / "empty.jpg"}), "empty.jpg: not a JPEG picture"},
-        {"missing file", MakeArgs(out, {names_[0], folder_ / "gone.jpg"}), "gone.jpg: cannot read"},
+        {"missing file", MakeArgs(out, {names_[0], folder_ / "gone.jpg"}), "gone.jpg: cannot be read (No such file or directory)"},
         {"past 2 GiB", {"-o", out, "--viewer", folder_ / "big-viewer", names_[0]}, "p0.jpg: the album would pass 2 GiB"},
-        {"missing viewer", {"-o", out, "--viewer", folder_ / "no-viewer", names_[0]}, "no-viewer: cannot read"},
+        {"missing viewer", {"-o", out, "--viewer", folder_ / "no-viewer", names_[0]}, "no-viewer: cannot be read (No such file or directory)"},
         {"no pictures", {"-o", out, "--viewer", folder_ / "viewer"}, "usage:"},
         {"a picture past the viewer's cap", MakeArgs(out, {names_[0], folder_ / "huge.jpg"}),
          "huge.jpg: the picture declares 19000 x 19000 pixels, more than the viewer shows"},
         {"a picture past the viewer's memory for all pictures", MakeArgs(out, {names_[0], folder_ / "panorama.jpg"}),
          "panorama.jpg: the picture needs 1"},
         {"a FIFO for a picture", MakeArgs(out, {folder_ / "fifo.jpg"}), "fifo.jpg: not a regular file"},
+        {"a FIFO to sort by time",
+         [&] {
+             auto args = MakeArgs(out, {names_[0], folder_ / "fifo.jpg"});
+             args.insert(args.end(), {"--sort", "time"});
+             return args;
+         }(),
+         "fifo.jpg: not a regular file"},
+        {"a FIFO to check",
+         [&] {
+             auto args = MakeArgs(out, {folder_ / "fifo.jpg"});
+             args.push_back("--check");
+             return args;
+         }(),
+         "fifo.jpg: fails: Cannot open file " + (folder_ / "fifo.jpg") + ": not a regular file (a named pipe)"},
+        {"a name that would talk to the terminal", MakeArgs(out, {names_[0], hostile}),
+         "evil\\x1B]0;owned\\x07\\nmade album.jpg: not a JPEG picture"},
         {"a picture that does not decode, with --check",
          [&] {
              auto args = MakeArgs(out, {names_[0], folder_ / "broken.jpg"});
@@ -167,8 +187,9 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
         for (bool outputExists : {false, true}) {
             if (outputExists) test::WriteFile(out, existing);
             const std::vector<std::string> before = FolderEntries(folder_.Path());
-            const MakerRun run = RunMaker(c.args);
+            const MakerRun run = RunMaker(c.args, "timeout 60 ");  // a file that blocks fails the case, not the run
             EXPECT_NE(run.exitCode, 0) << c.name;
+            EXPECT_EQ(run.output.find('\x1B'), std::string::npos) << c.name << ": a raw escape reached the terminal";
             EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.name << ": " << run.output;
             EXPECT_EQ(FolderEntries(folder_.Path()), before) << c.name << ": something was left behind";
             if (outputExists) {
@@ -196,6 +217,72 @@ TEST_F(MakerTest, PeakMemoryDoesNotFollowThePictureSize) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fs::file_size(folder_ / "album") - fs::file_size(fs::canonical(PAGEFOLD_MAKE_PATH)), (300u << 20) + 8);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB at the peak, for a 300 MB picture";
+}
+
+// An output that is one of the album's own inputs, under whatever name:
+// the maker refuses it and the file stays as it was.
+TEST_F(MakerTest, AnOutputThatIsOneOfItsInputsIsRefusedAndKept) {
+    ASSERT_EQ(::symlink(names_[1].c_str(), (folder_ / "link.jpg").c_str()), 0);
+    ASSERT_EQ(::link(names_[2].c_str(), (folder_ / "hard.jpg").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string kept;  // the file that must not change
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"the first picture", MakeArgs(names_[0], {names_[0], names_[1]}), names_[0], "is the picture"},
+        {"a link to a picture", MakeArgs(folder_ / "link.jpg", {names_[0], names_[1]}), names_[1], "is the picture"},
+        {"a hard link to a picture", MakeArgs(folder_ / "hard.jpg", {names_[0], names_[2]}), names_[2],
+         "is the picture"},
+        {"the viewer", MakeArgs(folder_ / "viewer", {names_[0]}), folder_ / "viewer", "is the viewer"},
+        {"the maker itself", {"-o", PAGEFOLD_MAKE_PATH, "--viewer", folder_ / "viewer", names_[0]},
+         PAGEFOLD_MAKE_PATH, "is this program itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = test::ReadFile(c.kept);
+        const std::vector<std::string> entries = FolderEntries(folder_.Path());
+        const MakerRun run = RunMaker(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find(c.mentions), std::string::npos) << run.output;
+        EXPECT_EQ(test::ReadFile(c.kept), before);
+        EXPECT_EQ(FolderEntries(folder_.Path()), entries);
+    }
+}
+
+// --show looks at what it is given before it copies anything or takes the
+// single-instance token: what is no album is refused at once, in one line.
+TEST_F(MakerTest, ShowRefusesWhatIsNoAlbumBeforeReadingIt) {
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    // 5 GB of nothing (sparse): no album, and never copied.
+    {
+        FILE* big = std::fopen((folder_ / "huge").c_str(), "w");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(big), int64_t{5} << 30), 0);
+        std::fclose(big);
+    }
+    test::WriteFile(folder_ / "text", {'h', 'e', 'l', 'l', 'o', '\n'});
+    const struct {
+        const char* name;
+        std::string path;
+        std::string mentions;
+    } cases[] = {
+        {"a named pipe", folder_ / "fifo", "fifo: not a regular file (a named pipe)"},
+        {"a folder", folder_.Path(), "not a regular file (a folder)"},
+        {"5 GB of zeros", folder_ / "huge", "huge: not an album"},
+        {"a text file", folder_ / "text", "text: not an album"},
+        {"a missing file", folder_ / "gone", "gone: cannot be read (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No display either: a refusal comes before the desktop is looked for.
+        const MakerRun run = RunMaker({"--show", c.path}, "env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 ");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output.rfind("pagefold-make: ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find(c.mentions), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
 }
 
 // Ctrl-C (or SIGTERM, SIGHUP) while an album is written leaves nothing: no

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/window_fixture.h"
+#include "tools/album_memory.h"
 #include "window/pictures_ahead.h"
 
 namespace pagefold {
@@ -154,6 +155,37 @@ TEST(DecodeAheadTest, LargePicturesTurnWithinABudgetThatHoldsOnlyWhatIsShown) {
     EXPECT_LE(bounded.form_->Decoder().Memory()->Peak(), budget);
     EXPECT_GT(bounded.form_->Decoder().WorkerDecodes(), 0);
     EXPECT_GT(bounded.form_->Decoder().GivenUp(), 0) << "the budget held some pictures back";
+}
+
+// The rule the maker warns by: within the memory it says a round of the
+// book needs, every page of the round shows (the window may need less: it
+// lets go of pixels its pages no longer draw from); with half of it, the
+// window runs out on some turn and says so.
+TEST(DecodeAheadTest, TheMemoryTheMakerMeasuresIsWhatTheWindowNeedsForEachTurn) {
+    for (int count : {5, 8, 9}) {
+        SCOPED_TRACE(testing::Message() << count << " pictures");
+        std::vector<Bytes> pictures;
+        std::vector<JpegHeader> headers;
+        for (int i = 0; i < count; ++i) {
+            pictures.push_back(test::SplitJpeg(1600, 1200, test::LeftColour(i % 8), test::RightColour(i % 8),
+                                               JpegEncoding{90, i % 2 == 1}));
+            headers.push_back(ReadJpegHeader(pictures.back().data(), pictures.back().size()));
+        }
+        const uint64_t needed = PicturesTooLargeTogether(headers, UINT64_MAX).Most;
+        ASSERT_GT(needed, 0u);
+        EXPECT_TRUE(PicturesTooLargeTogether(headers, needed).Pictures.empty());
+        EXPECT_FALSE(PicturesTooLargeTogether(headers, needed - 1).Pictures.empty());
+        auto reportsInARound = [&](uint64_t memory) {
+            AlbumRun run;
+            run.Decoding.Workers = 0;  // nothing ahead: what the turns themselves hold
+            run.Decoding.Memory = memory;
+            run.OpenAlbum(pictures);
+            for (int click = 0; click < count + 4; ++click) run.TurnAndFinish();
+            return run.fake_.ErrorReports.size();
+        };
+        EXPECT_EQ(reportsInARound(needed), 0u);
+        EXPECT_GT(reportsInARound(needed / 2), 0u);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_image.h"
 #include "tools/album_listing.h"
+#include "tools/album_memory.h"
 #include "tools/orientation.h"
 #include "tools/picture_list.h"
 #include "tools/progress_line.h"
@@ -182,6 +183,8 @@ int MakeWith(const Options& options) {
             }
             return std::move(upright.Bytes);
         };
+    std::vector<JpegHeader> headers(list.Pictures.size());
+    make.Measured = [&](size_t index, const JpegHeader& header) { headers[index] = header; };
     int64_t written = 0;
     make.Progress = [&](size_t done, size_t count, int64_t bytes, const std::string& path) {
         written = bytes;
@@ -199,6 +202,14 @@ int MakeWith(const Options& options) {
         return Fail(error.what());
     }
     progress.Clear();
+    if (const TooLargeTogether together = PicturesTooLargeTogether(headers, kDefaultPictureMemory);
+        !together.Pictures.empty()) {
+        std::string names;
+        for (int32_t index : together.Pictures) names += (names.empty() ? "" : ", ") + list.Pictures[static_cast<size_t>(index)];
+        say("warning: " + names + ": too large to be shown together; a turn shows up to six pictures at once, " +
+            std::to_string(together.Most >> 20) + " MiB of them, more than the viewer has for all its pictures " +
+            "(1 GiB), so a page will stay empty there");
+    }
     char size[32];
     std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(written) / 1e6);
     say("made " + options.output + ": " + Counted(list.Pictures.size(), "picture") +

@@ -13,6 +13,7 @@
 
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_image.h"
+#include "window/turn_rule.h"
 
 namespace pagefold {
 
@@ -44,17 +45,5 @@ private:
     AlbumReader& album_;
     std::map<int32_t, std::shared_ptr<DecodeTicket>> tickets_;
 };
-
-// The pictures the window's next click loads, as the click's sequencer
-// picks them, and the turn count after that click. `turnCount` is the
-// window's TurnCount, `count` the album's ImageCount.
-struct NextClick {
-    std::vector<int32_t> Pictures;
-    int32_t TurnCountAfter = 0;
-};
-NextClick PicturesOfNextClick(int32_t turnCount, int32_t count);
-
-// The pictures of the next two clicks, in the order they will be needed.
-std::vector<int32_t> PicturesToDecodeAhead(int32_t turnCount, int32_t count);
 
 }  // namespace pagefold

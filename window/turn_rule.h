@@ -1,0 +1,29 @@
+// Which pictures each click of the book brings, as a pure rule of the turn
+// count and the album's picture count: the window's decoding ahead plans by
+// it, and the maker measures by it what the viewer holds at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pagefold {
+
+// The pictures the window's next click loads, as the click's sequencer
+// picks them, and the turn count after that click. `turnCount` is the
+// window's TurnCount, `count` the album's ImageCount.
+struct NextClick {
+    std::vector<int32_t> Pictures;
+    int32_t TurnCountAfter = 0;
+};
+NextClick PicturesOfNextClick(int32_t turnCount, int32_t count);
+
+// The pictures of the next two clicks, in the order they will be needed.
+std::vector<int32_t> PicturesToDecodeAhead(int32_t turnCount, int32_t count);
+
+// For each click of a whole round of the book (from the closed album to its
+// closing again), the pictures its pages show at once while it turns: the
+// two lying on the left, the two that fold over, and those that come. A set
+// may name a picture that has just left the screen, never miss one on it.
+std::vector<std::vector<int32_t>> PicturesShownTogether(int32_t count);
+
+}  // namespace pagefold
