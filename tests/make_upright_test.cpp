@@ -384,7 +384,9 @@ TEST_F(UprightTest, EveryPictureGoesInTurnedOrAsStoredWithinTheViewersLimits) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_ / "picture.jpg";
         test::WriteFile(path, c.picture);
-        if (c.sparseSize) ASSERT_EQ(::truncate(path.c_str(), c.sparseSize), 0);
+        if (c.sparseSize) {
+            ASSERT_EQ(::truncate(path.c_str(), c.sparseSize), 0);
+        }
         const std::string album = folder_ / "album";
         const MeasuredRun run = RunMakerMeasured({"-o", album, "--viewer", folder_ / "viewer", path});
         ASSERT_EQ(run.status, 0) << run.text;
