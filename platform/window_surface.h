@@ -12,6 +12,7 @@
 namespace pagefold {
 
 class PixelSurface;
+class TBitmap;
 
 class WindowClient {
 public:
@@ -53,6 +54,9 @@ public:
     virtual void Invalidate(const TRect& area) = 0;
     // Runs the pending paint now, if an area is marked.
     virtual void PaintNow() = 0;
+    // The window's picture on the desktop (task bar, window switcher): made
+    // from `picture`, at its proportions, at every size the desktop asks for.
+    virtual void SetIcon(const TBitmap& picture) = 0;
     virtual void Hide() = 0;
     // Closes the window; for the main window this asks the program's loop to
     // end (the window stays on screen until it has).

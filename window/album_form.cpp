@@ -134,10 +134,23 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
     if (composed && decodeAheadAfterFirstFrame_) {
         decodeAheadAfterFirstFrame_ = false;
         platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {
-            if (const auto form = window.lock()) (*form)->Dispatch([form] { (*form)->DecodeAhead(); });
+            if (const auto form = window.lock()) {
+                (*form)->Dispatch([form] { (*form)->DecodeAhead(); });
+                (*form)->ShowCoverAsIcon();
+            }
         });
     }
     return composed ? &frame_ : nullptr;
+}
+
+void TAlbumForm::ShowCoverAsIcon() {
+    // The cover as the first frame showed it: decoded already, nothing more
+    // to read. Without one, the desktop's own icon stays.
+    try {
+        if (TGraphic* cover = Image7.Picture.Graphic())
+            if (const TBitmap* bitmap = cover->DrawingBitmap(); bitmap && !bitmap->Empty()) surface_->SetIcon(*bitmap);
+    } catch (const std::exception&) {
+    }
 }
 
 // --- Input --------------------------------------------------------------------

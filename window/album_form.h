@@ -137,6 +137,8 @@ public:
     void LoadPicture(int32_t index, TPageView& view);
     // Starts decoding the pictures of the next two clicks.
     void DecodeAhead();
+    // Gives the window the cover as its icon on the desktop.
+    void ShowCoverAsIcon();
     const DecodeService& Decoder() const { return decoder_; }
     const PicturesAhead& Ahead() const { return ahead_; }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/file_streams.h"
+#include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
 
 namespace pagefold {
@@ -27,6 +28,9 @@ public:
         fake_.pending_ = Union(fake_.pending_, area);
     }
     void PaintNow() override { fake_.Paint(); }
+    void SetIcon(const TBitmap& picture) override {
+        fake_.IconSize = TPoint{picture.Width(), picture.Height()};
+    }
     void Hide() override { fake_.Hidden = true; }
     void Close() override { fake_.Closed = true; }
 

@@ -129,6 +129,7 @@ public:
     bool Shown = false;
     bool Hidden = false;
     bool Closed = false;
+    TPoint IconSize;  // the picture the window's icon was made from (0 x 0: none)
     TPoint WindowPosition;
     int ActiveTimers() const { return static_cast<int>(timers_.size()); }
 

@@ -1,7 +1,13 @@
 #include "platform/gtk/album_window.h"
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include <algorithm>
 
+#include "base/trace.h"
+#include "pictures/bitmap.h"
 #include "pictures/pixel_surface.h"
 #include "platform/gtk/key_mapping.h"
 #include "platform/gtk/modal_loop.h"
@@ -49,6 +55,40 @@ TShiftState Shift(guint state) {
     return shift;
 }
 
+// `picture` fitted at its proportions into a transparent square of `size`
+// pixels, centred.
+GdkPixbuf* IconPicture(const TBitmap& picture, int size) {
+    if (picture.Empty()) return nullptr;
+    const int w = picture.Width(), h = picture.Height();
+    GdkPixbuf* whole = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+    if (!whole) return nullptr;
+    const int stride = gdk_pixbuf_get_rowstride(whole);
+    guchar* pixels = gdk_pixbuf_get_pixels(whole);
+    const bool indexed = picture.BitsPerPixel() == 8;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* in = picture.Row(y);
+        guchar* out = pixels + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            if (indexed) {
+                const ColourEntry& c = picture.Colours()[in[x]];
+                out[x * 3] = c.red, out[x * 3 + 1] = c.green, out[x * 3 + 2] = c.blue;
+            } else {
+                out[x * 3] = in[x * 3 + 2], out[x * 3 + 1] = in[x * 3 + 1], out[x * 3 + 2] = in[x * 3];
+            }
+        }
+    }
+    const double scale = std::min(static_cast<double>(size) / w, static_cast<double>(size) / h);
+    const int fw = std::max(1, static_cast<int>(w * scale + 0.5)), fh = std::max(1, static_cast<int>(h * scale + 0.5));
+    GdkPixbuf* fitted = gdk_pixbuf_scale_simple(whole, fw, fh, GDK_INTERP_HYPER);
+    g_object_unref(whole);
+    GdkPixbuf* square = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
+    gdk_pixbuf_fill(square, 0x00000000);
+    gdk_pixbuf_composite(fitted, square, (size - fw) / 2, (size - fh) / 2, fw, fh, (size - fw) / 2, (size - fh) / 2, 1, 1,
+                         GDK_INTERP_NEAREST, 255);
+    g_object_unref(fitted);
+    return square;
+}
+
 }  // namespace
 
 AlbumWindow* AlbumWindow::Current() { return gCurrent; }
@@ -91,13 +131,23 @@ AlbumWindow::~AlbumWindow() {
 void AlbumWindow::Show(TPoint position) {
     // A window asked to end before it was shown never appears.
     if (ProgramEnding()) return;
-    position_ = position;
+    position_ = asked_ = position;
+#ifdef GDK_WINDOWING_WAYLAND
+    // Wayland gives a program no say in where its window goes.
+    if (GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(window_))) placesItself_ = false, placementKnown_ = true;
+#endif
     gtk_window_move(GTK_WINDOW(window_), position.X, position.Y);
     gtk_widget_show(window_);
     gtk_window_present(GTK_WINDOW(window_));
 }
 
 void AlbumWindow::MoveTo(TPoint position) {
+    if (!placesItself_) {
+        // The desktop places this window: the window stays where it is, and
+        // the program is told so rather than believing in a move.
+        if (position.X != position_.X || position.Y != position_.Y) client_.Moved(position_);
+        return;
+    }
     position_ = position;
     gtk_window_move(GTK_WINDOW(window_), position.X, position.Y);
 }
@@ -115,20 +165,27 @@ gboolean AlbumWindow::OnPaintIdle(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
+TRect AlbumWindow::ComposeMarked() {
+    // Until a whole frame was composed, the image outside the marked area
+    // holds nothing yet: the first composition is of the whole window.
+    const TRect area = frame_ ? pending_ : TRect{0, 0, width_, height_};
+    pending_ = TRect{};
+    if (area.IsEmpty()) return area;
+    const PixelSurface* frame = Compose(client_, area);
+    if (!frame) return TRect{};  // abandoned: the screen keeps what it shows
+    frame_ = frame;
+    return area;
+}
+
 void AlbumWindow::PaintNow() {
     if (pending_.IsEmpty()) return;
-    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-    if (!gdkWindow || !gtk_widget_get_mapped(window_)) return;  // painted in full when it maps
-    const TRect area = pending_;
-    pending_ = TRect{};
-    const PixelSurface* frame = Compose(client_, area);
-    if (!frame) return;  // abandoned: the screen keeps what it shows
-    const cairo_rectangle_int_t rect{area.Left, area.Top, area.Width(), area.Height()};
-    cairo_region_t* region = cairo_region_create_rectangle(&rect);
-    GdkDrawingContext* context = gdk_window_begin_draw_frame(gdkWindow, region);
-    PaintArea(gdk_drawing_context_get_cairo_context(context), area, *frame);
-    gdk_window_end_draw_frame(gdkWindow, context);
-    cairo_region_destroy(region);
+    if (!gtk_widget_get_mapped(window_)) return;  // composed in full when it first draws
+    // The composed frame reaches the screen through GTK's own drawing cycle,
+    // at the frame clock's next frame: a compositor that synchronises
+    // frames gets each one it can show, whole. Areas marked meanwhile are
+    // shown together, from the newest frame.
+    const TRect area = ComposeMarked();
+    if (!area.IsEmpty()) gtk_widget_queue_draw_area(window_, area.Left, area.Top, area.Width(), area.Height());
 }
 
 void AlbumWindow::PaintArea(cairo_t* cr, const TRect& area, const PixelSurface& composed) {
@@ -154,14 +211,43 @@ gboolean AlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     GdkRectangle clip;
     if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
     const TRect area{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
-    if (const PixelSurface* frame = Compose(window->client_, area)) window->PaintArea(cr, area, *frame);
+    // Whatever was marked and not yet composed is composed now: the
+    // screen never shows a part of the frame older than the rest. What was
+    // marked outside this drawing is shown at the next frame.
+    if (!window->pending_.IsEmpty() || !window->frame_) {
+        const TRect marked = window->ComposeMarked();
+        if (!area.ContainsRect(marked))
+            gtk_widget_queue_draw_area(window->window_, marked.Left, marked.Top, marked.Width(), marked.Height());
+    }
+    if (window->frame_) window->PaintArea(cr, area, *window->frame_);
     return TRUE;
 }
 
-TPoint AlbumWindow::ClientPoint(double rootX, double rootY) const {
-    // Relative to where the window is now, not where it was when the event
-    // was made: a dragged window follows the pointer exactly.
-    return TPoint{static_cast<int>(rootX) - position_.X, static_cast<int>(rootY) - position_.Y};
+TPoint AlbumWindow::ClientPoint(double x, double y, double rootX, double rootY) const {
+    // While the program drags its own window, relative to where the window
+    // is asked to be now, not where it was when the event was made: the
+    // window follows the pointer exactly, however late the moves arrive.
+    if (placesItself_) return TPoint{static_cast<int>(rootX) - position_.X, static_cast<int>(rootY) - position_.Y};
+    return TPoint{static_cast<int>(x), static_cast<int>(y)};
+}
+
+bool AlbumWindow::HandDragToDesktop(const GdkEventMotion* event) {
+    if (placesItself_ || pressedButton_ == 0) return false;
+    if (!gtk_drag_check_threshold(window_, static_cast<gint>(pressX_), static_cast<gint>(pressY_),
+                                  static_cast<gint>(event->x_root), static_cast<gint>(event->y_root)))
+        return false;
+    const guint button = pressedButton_;
+    pressedButton_ = 0;
+    Trace(TraceTopic::Window, "drag handed to the desktop (button %u)", button);
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(button), static_cast<gint>(event->x_root),
+                               static_cast<gint>(event->y_root), event->time);
+    // The desktop has the pointer now: a left press ends as a lost capture
+    // (no click), as when any other program takes the pointer.
+    if (leftHeld_) {
+        leftHeld_ = false;
+        client_.CaptureLost();
+    }
+    return true;
 }
 
 gboolean AlbumWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -172,7 +258,12 @@ gboolean AlbumWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer 
     TMouseButton button;
     if (!MapButton(event->button, button)) return TRUE;
     if (button == TMouseButton::mbLeft) window->leftHeld_ = true;
-    window->client_.MousePressed(button, window->ClientPoint(event->x_root, event->y_root),
+    if (window->pressedButton_ == 0) {
+        window->pressedButton_ = event->button;
+        window->pressX_ = event->x_root;
+        window->pressY_ = event->y_root;
+    }
+    window->client_.MousePressed(button, window->ClientPoint(event->x, event->y, event->x_root, event->y_root),
                                  Shift(event->state | ButtonMask(button)), static_cast<int64_t>(event->time));
     return TRUE;
 }
@@ -180,8 +271,9 @@ gboolean AlbumWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer 
 gboolean AlbumWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto* window = static_cast<AlbumWindow*>(self);
     TMouseButton button;
+    if (event->button == window->pressedButton_) window->pressedButton_ = 0;
     if (!MapButton(event->button, button)) return TRUE;
-    const TPoint client = window->ClientPoint(event->x_root, event->y_root);
+    const TPoint client = window->ClientPoint(event->x, event->y, event->x_root, event->y_root);
     if (button == TMouseButton::mbLeft) {
         if (!window->leftHeld_) return TRUE;  // its press was taken away
         window->leftHeld_ = false;
@@ -197,7 +289,8 @@ gboolean AlbumWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointe
 
 gboolean AlbumWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
     auto* window = static_cast<AlbumWindow*>(self);
-    const TPoint client = window->ClientPoint(event->x_root, event->y_root);
+    if (window->HandDragToDesktop(event)) return TRUE;
+    const TPoint client = window->ClientPoint(event->x, event->y, event->x_root, event->y_root);
     const bool inside = client.X >= 0 && client.Y >= 0 && client.X < window->width_ && client.Y < window->height_;
     if (!window->leftHeld_ && !inside) return TRUE;
     window->client_.MouseMoved(client, Shift(event->state));
@@ -243,12 +336,37 @@ gboolean AlbumWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
     if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
         gdk_device_get_state(pointer, gtk_widget_get_window(window->window_), nullptr, &buttons);
     const bool held = (buttons & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) != 0;
-    const TPoint at{event->x, event->y};
-    if (!held && (at.X != window->position_.X || at.Y != window->position_.Y) && gtk_widget_get_mapped(window->window_)) {
+    if (!gtk_widget_get_mapped(window->window_)) return FALSE;
+    // Where the window really is, as the window system says (GDK's
+    // configure position is that of the window's frame on X11).
+    int x = event->x, y = event->y;
+    if (GdkWindow* shown = gtk_widget_get_window(window->window_)) gdk_window_get_origin(shown, &x, &y);
+    const TPoint at{x, y};
+    if (!window->placementKnown_) {
+        // The first place the desktop gives the window says whether it
+        // honours the program's own: one that shows it elsewhere moves it
+        // itself from now on.
+        window->placementKnown_ = true;
+        window->placesItself_ = at.X == window->asked_.X && at.Y == window->asked_.Y;
+        Trace(TraceTopic::Window, "asked for (%d, %d), shown at (%d, %d): %s", window->asked_.X, window->asked_.Y, at.X,
+              at.Y, window->placesItself_ ? "the program places its window" : "the desktop places the window");
+    }
+    if ((!held || !window->placesItself_) && (at.X != window->position_.X || at.Y != window->position_.Y)) {
         window->position_ = at;
         window->client_.Moved(at);
     }
     return FALSE;
+}
+
+void AlbumWindow::SetIcon(const TBitmap& picture) {
+    GdkPixbuf* square = IconPicture(picture, 256);
+    if (!square) return;
+    GList* icons = nullptr;
+    for (int size : {16, 24, 32, 48, 64, 128})
+        icons = g_list_append(icons, gdk_pixbuf_scale_simple(square, size, size, GDK_INTERP_HYPER));
+    icons = g_list_append(icons, square);
+    gtk_window_set_icon_list(GTK_WINDOW(window_), icons);
+    g_list_free_full(icons, g_object_unref);
 }
 
 void AlbumWindow::Hide() { gtk_widget_hide(window_); }

@@ -25,6 +25,7 @@ public:
     void MoveTo(TPoint position) override;
     void Invalidate(const TRect& area) override;
     void PaintNow() override;
+    void SetIcon(const TBitmap& picture) override;
     void Hide() override;
     void Close() override;
 
@@ -40,6 +41,7 @@ public:
     // may start then.
     static bool Painting();
     TPoint Position() const { return position_; }
+    bool PlacesItself() const { return placesItself_; }
 
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -52,18 +54,39 @@ private:
     static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static gboolean OnPaintIdle(gpointer self);
 
-    TPoint ClientPoint(double rootX, double rootY) const;
+    // Where an event happened in client pixels: from the event itself
+    // (surface-relative), or, while the program places the window itself
+    // and the window may be on its way to a place asked for, from the
+    // screen position less that place.
+    TPoint ClientPoint(double x, double y, double rootX, double rootY) const;
+    // A drag the desktop must carry out: handed over at the first motion
+    // past the drag threshold with a button held.
+    bool HandDragToDesktop(const GdkEventMotion* event);
+    // Composes the marked area (the whole window the first time); returns
+    // the area composed (empty: nothing, or abandoned).
+    TRect ComposeMarked();
     // Copies `area` of the composed frame onto `cr`.
     void PaintArea(cairo_t* cr, const TRect& area, const PixelSurface& frame);
 
     WindowClient& client_;
     GtkWidget* window_ = nullptr;
     int width_, height_;
-    TPoint position_{};  // where the window was last placed
+    TPoint position_{};  // where the window was last placed, or told to be
+    TPoint asked_{};     // where Show asked for it
+    // Whether the program places its window itself: X11 until the desktop
+    // shows it somewhere else than asked (a compositor that ignores client
+    // moves); never on Wayland. Otherwise the desktop moves it on a drag.
+    bool placesItself_ = true;
+    bool placementKnown_ = false;
+    // The button held since a press, where it went down (0: none).
+    guint pressedButton_ = 0;
+    double pressX_ = 0, pressY_ = 0;
     TRect pending_{};    // marked and not yet painted
     guint paintIdle_ = 0;
     bool leftHeld_ = false;
     bool closing_ = false;
+    // The newest frame the window composed (nullptr before the first).
+    const PixelSurface* frame_ = nullptr;
     // The composed frame as a cairo surface over its own pixels (no copy),
     // remade only when the frame's memory changes.
     cairo_surface_t* frameSurface_ = nullptr;

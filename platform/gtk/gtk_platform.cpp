@@ -92,8 +92,9 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& title, std::st
         error = "there is no display to show the album on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
-    // The desktop's name for the program and its windows (X11's WM_CLASS).
-    g_set_prgname(title.c_str());
+    // The program's name for the desktop (X11's WM_CLASS, Wayland's app
+    // id): every album is pagefold; the album's own name is its title.
+    g_set_prgname("pagefold");
     g_set_application_name(title.c_str());
     // X11 (XWayland on a Wayland session) first: the album window places and
     // moves itself, which Wayland forbids. Wayland where there is no X.
