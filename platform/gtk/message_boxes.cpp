@@ -97,7 +97,7 @@ GtkWidget* BuildPopupMenu(const std::vector<MenuEntry>& items) {
     return menu;
 }
 
-int RunDialog(GtkWidget* dialog, void (*shown)(GtkWidget* dialog)) {
+int RunDialog(GtkWidget* dialog, void (*beforeShowing)(GtkWidget* dialog)) {
     struct State {
         GMainLoop* loop;
         int response = GTK_RESPONSE_NONE;
@@ -116,10 +116,10 @@ int RunDialog(GtkWidget* dialog, void (*shown)(GtkWidget* dialog)) {
     const gulong closed = g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     if (!ProgramEnding()) {
+        if (beforeShowing) beforeShowing(dialog);
         if (OnModalShown) OnModalShown(dialog);
         gtk_widget_show(dialog);
         gtk_window_present(GTK_WINDOW(dialog));
-        if (shown) shown(dialog);
         RunLoop(state.loop);
         gtk_widget_hide(dialog);
     }

@@ -26,8 +26,8 @@ GtkWidget* BuildPopupMenu(const std::vector<MenuEntry>& items);
 
 // Shows `dialog` modally and runs a nested loop until it answers (or the
 // program is asked to end: GTK_RESPONSE_NONE). The dialog stays alive.
-// `shown` runs once the dialog is on screen.
-int RunDialog(GtkWidget* dialog, void (*shown)(GtkWidget* dialog) = nullptr);
+// `beforeShowing` runs just before the dialog is shown (to size it, say).
+int RunDialog(GtkWidget* dialog, void (*beforeShowing)(GtkWidget* dialog) = nullptr);
 
 // Called with every modal window just before it shows (tests read it).
 extern void (*OnModalShown)(GtkWidget* window);

@@ -39,18 +39,39 @@ void Propose(GtkFileChooser* chooser, const std::string& path) {
 }  // namespace
 
 void FitOnMonitor(GtkWidget* dialog) {
+    // The chooser works out the size it asks for as it is realized (from
+    // the font, and the preview column beside it); the window system hears
+    // of it only when the window maps, so the size is mended in between.
+    gtk_widget_realize(dialog);
     GdkDisplay* display = gtk_widget_get_display(dialog);
-    GdkWindow* window = gtk_widget_get_window(dialog);
-    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    GdkMonitor* monitor = nullptr;
+    // The album's monitor, where there is an album window; else the
+    // primary one, else the first.
+    if (AlbumWindow* album = AlbumWindow::Current(); album && gtk_widget_get_window(album->Widget()))
+        monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(album->Widget()));
     if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
     if (!monitor) return;
     GdkRectangle screen;
     gdk_monitor_get_workarea(monitor, &screen);
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
-    width = std::min(width, screen.width * 9 / 10);
-    height = std::min(height, screen.height * 9 / 10);
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(dialog, &least, nullptr);
+    // Within the work area, with room around it for the window manager's
+    // frame, and small enough that no window manager takes it for one to
+    // maximise; never below what its controls need.
+    width = std::max(std::min(width, screen.width * 17 / 20), least.width);
+    height = std::max(std::min(height, screen.height * 17 / 20), least.height);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), width, height);
     gtk_window_resize(GTK_WINDOW(dialog), width, height);
+    // The chooser sizes itself again as it maps (and when its preview
+    // comes and goes): the largest size it may take is said once, to GTK
+    // and to the window manager alike.
+    GdkGeometry most{};
+    most.max_width = width;
+    most.max_height = height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(dialog), nullptr, &most, GDK_HINT_MAX_SIZE);
     gtk_window_move(GTK_WINDOW(dialog), screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 3);
 }
 

@@ -75,8 +75,9 @@ std::optional<SaveDialogResult> RunSavePictureDialog(const SaveDialogRequest& re
                                                      const std::function<void(const SaveDialogSession*)>& session);
 
 // GTK sizes its file chooser from the font alone, which can make it larger
-// than a small screen: keeps a shown dialog within nine tenths of its
-// monitor, centred, a third of the free height above it.
+// than a small screen, and window managers then maximise it: before it is
+// shown, fits the dialog within the work area of the album's monitor (with
+// a margin), centred, a third of the free height above it.
 void FitOnMonitor(GtkWidget* dialog);
 
 // Asks where to save a file, proposing `proposedPath`; asks before replacing

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -86,8 +87,8 @@ TEST_F(SaveDialogTest, OpensInTheFolderWithTheNameTypedAndTheTypeChosen) {
 TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
     const auto dialog = BuildSavePictureDialog(request_, column_);
     PictureColumnWidget& column = *dialog->Column;
-    gtk_widget_show(dialog->Dialog);
     FitOnMonitor(dialog->Dialog);
+    gtk_widget_show(dialog->Dialog);
     EXPECT_EQ(Text(column.PaintPanelCaption), "(None)");
     EXPECT_FALSE(gtk_widget_get_sensitive(column.PreviewButton));
 
@@ -116,6 +117,59 @@ TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
     ASSERT_TRUE(PumpUntil([&] { return Text(column.PaintPanelCaption) == "Invalid image"; }))
         << "a picture whose drawing fails says so";
     gtk_widget_hide(dialog->Dialog);
+}
+
+// On a small screen (the test display is 1024 x 768) the dialogs, the
+// picture column included, fit before they map: every control on screen.
+TEST_F(SaveDialogTest, TheDialogsFitTheScreenWithTheirButtonsOnIt) {
+    for (const bool withColumn : {true, false}) {
+        SCOPED_TRACE(withColumn ? "the save-picture dialog" : "the make tool's dialog");
+        std::unique_ptr<SavePictureDialog> built;
+        GtkWidget* dialog = nullptr;
+        if (withColumn) {
+            built = BuildSavePictureDialog(request_, column_);
+            dialog = built->Dialog;
+        } else {
+            dialog = BuildSaveLocationDialog("Save the Album's Make Tool", folder_ / "pagefold-make");
+        }
+        FitOnMonitor(dialog);
+        gtk_widget_show(dialog);
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(dialog) && gtk_widget_get_allocated_width(dialog) > 1; }));
+        test::Pump(100);
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+        EXPECT_GE(frame.x, 0);
+        EXPECT_GE(frame.y, 0);
+        EXPECT_LE(frame.x + frame.width, 1024);
+        EXPECT_LE(frame.y + frame.height, 768);
+        // The Save button and the type box, wholly on the screen.
+        for (const char* name : {"_Save", "_Cancel"}) {
+            GtkWidget* button = nullptr;
+            std::function<void(GtkWidget*)> find = [&](GtkWidget* widget) {
+                if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+                    std::string(gtk_button_get_label(GTK_BUTTON(widget))) == name)
+                    button = widget;
+                if (GTK_IS_CONTAINER(widget))
+                    gtk_container_forall(GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer f) {
+                        (*static_cast<std::function<void(GtkWidget*)>*>(f))(child);
+                    }, &find);
+            };
+            find(dialog);
+            ASSERT_NE(button, nullptr) << name;
+            int x = 0, y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(dialog), &x, &y);
+            int bx = 0, by = 0;
+            gtk_widget_translate_coordinates(button, dialog, 0, 0, &bx, &by);
+            EXPECT_LE(x + bx + gtk_widget_get_allocated_width(button), 1024) << name;
+            EXPECT_LE(y + by + gtk_widget_get_allocated_height(button), 768) << name;
+            EXPECT_TRUE(gtk_widget_get_mapped(button)) << name;
+        }
+        gtk_widget_hide(dialog);
+        if (!withColumn) {
+            gtk_widget_destroy(dialog);
+            g_object_unref(dialog);
+        }
+    }
 }
 
 TEST_F(SaveDialogTest, ANamedPipeOrADeviceShowsNothingAndNeverBlocks) {
