@@ -33,8 +33,8 @@ demo: deps
 	cmake --build $(BUILD_DIR) --target demo-album
 	BUILD_DIR=$(BUILD_DIR) scripts/run-demo
 
-# The level-1 and level-2 tests, the fuzz inputs kept and a long soak, built
-# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. GLib's
+# The level-1 and level-2 tests, the fuzz inputs kept, a long soak and the
+# desktop matrix's GNOME row, built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. GLib's
 # own allocator keeps freed objects for reuse, out of the sanitizer's sight:
 # it runs on plain malloc here, so a widget used after it went is caught.
 SANITIZE_ENV = G_SLICE=always-malloc G_DEBUG=gc-friendly \
@@ -44,7 +44,7 @@ SANITIZE_ENV = G_SLICE=always-malloc G_DEBUG=gc-friendly \
 check-sanitize: deps
 	cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_SANITIZE=ON -DPAGEFOLD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j$(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|gtk|regression|soak' --output-on-failure -j$(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir build-sanitize -L 'core|gtk|regression|soak|e2e-sanitized' --output-on-failure -j$(JOBS)
 
 # The core tests under ThreadSanitizer: pictures decoded on worker threads and
 # handed to the window, the export and the save dialog's column.

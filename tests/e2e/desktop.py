@@ -182,6 +182,19 @@ class Album:
         png = subprocess.run(["import", "-window", "root", "png:-"], env=self.env, capture_output=True, check=True).stdout
         return Image.open(io.BytesIO(png)).convert("RGB")
 
+    def focus(self, window):
+        """Waits until `window` has the keyboard focus, giving it the focus
+        as a window manager would when its own request was not granted."""
+        def focused():
+            return self.xdotool("getwindowfocus").stdout.strip() == str(window)
+        deadline = time.time() + 2 * WAIT_STRETCH
+        while time.time() < deadline and not focused():
+            time.sleep(0.1)
+        if not focused():
+            self.xdotool("windowfocus", "--sync", window)
+        self.wait_for(focused, 5, "the focus on window %s" % window)
+        time.sleep(0.3)
+
     def click(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
 

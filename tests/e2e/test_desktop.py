@@ -365,7 +365,9 @@ class ExportTest(XTest):
         self.album.key("s")
         box = self.album.wait_for(lambda: [w for w in self.album.windows("Save As") if w[3] > 300 and w[4] > 200],
                                   10, "the save dialog")[0]
-        time.sleep(0.5)
+        # The keys must reach the dialog: with no window manager to give it
+        # the focus, a dialog's own request can lose to an older time stamp.
+        self.album.focus(box[0])
         _, x, y, width, height = box
         self.album.key("ctrl+a")
         self.album.xdotool("type", name)
