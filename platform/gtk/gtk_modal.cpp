@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/terminal_text.h"
+#include "base/trace.h"
 #include "platform/gtk/album_window.h"
 #include "platform/gtk/message_boxes.h"
 #include "platform/gtk/modal_loop.h"
@@ -51,6 +52,8 @@ int GtkModalServices::PopupMenu(TPoint screen, const std::vector<MenuEntry>& ite
     }
     gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
     if (OnModalShown) OnModalShown(menu);
+    Trace(TraceTopic::Window, "popup menu at (%d, %d) in the window: %s", at.x, at.y,
+          gtk_widget_get_visible(menu) ? "open" : "refused by the desktop");
     if (gtk_widget_get_visible(menu)) RunLoop(state.loop);
     gtk_menu_popdown(GTK_MENU(menu));
     gtk_widget_destroy(menu);

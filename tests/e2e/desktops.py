@@ -207,6 +207,18 @@ class Desktop:
                 pass
         return result
 
+    def x_popup_near(self, point, distance=6):
+        """A mapped window of the program's X display (a popup menu, say)
+        larger than 100 x 80 whose top-left corner is within `distance` of
+        `point`, as (x, y, x + width, y + height), or None."""
+        tree = subprocess.run(["xwininfo", "-display", self.env["DISPLAY"], "-root", "-tree"], capture_output=True,
+                              text=True).stdout
+        for width, height, x, y in re.findall(r"\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", tree):
+            width, height, x, y = int(width), int(height), int(x), int(y)
+            if width > 100 and height > 80 and abs(x - point[0]) <= distance and abs(y - point[1]) <= distance:
+                return (x, y, x + width, y + height)
+        return None
+
     def windows_on_screen(self, shot=None):
         """On weston: the bounding box (x, y, width, height) of everything
         that is not the desktop's background, the pointer excepted."""

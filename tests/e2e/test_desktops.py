@@ -133,15 +133,58 @@ class DesktopMatrixTest(unittest.TestCase):
             self.expected.setdefault(state, self.own_frame())
             expected = self.own_frame()
         else:
-            expected = self.expected.get(state)
-            if expected is None:
-                self.skipTest("no frame of an X desktop to compare with (run the X rows first)")
+            if state not in self.expected:
+                self.frames_from_bare_x()
+            expected = self.expected[state]
         count = differing_pixels(screen, expected)
+        self.keep(state, "%d pixels differ from the window's frame" % count)
         if count:
             screen.save(os.path.join(os.environ.get("PAGEFOLD_E2E_SHOTS", "/tmp"),
-                                     "pagefold-%s-%s.png" % (self.desktop.kind, state)))
+                                     "pagefold-%s-%s-differs.png" % (self.desktop.kind, state)))
         self.assertEqual(count, 0, "%s, %s: %d screen pixels differ from the window's frame" %
                          (self.desktop.kind, state, count))
+
+    def changed(self, before, pointer_before):
+        """Where the screen now differs from `before` (a box, or None),
+        the pointer's own picture, then and now, left out."""
+        before, now = before.copy(), self.desktop.screenshot()
+        for x, y in (pointer_before, self.desktop.pointer):
+            for shot in (before, now):
+                shot.paste((0, 0, 0), (x - 8, y - 8, x + 40, y + 40))
+        return ImageChops.difference(before, now).getbbox()
+
+    def frames_from_bare_x(self):
+        """The window's own frames of the turns, read on a bare X server
+        (Wayland gives no way to read a window's own pixels)."""
+        desktop, album = self.desktop, self.album
+        try:
+            self.desktop = Desktop("bare")
+            self.album = AlbumOn(self.desktop)
+            self.album.start()
+            self.window()
+            for state, turn in (("cover", None), ("one turn", "space"), ("two turns", "space"),
+                                ("three turns", "Right")):
+                if turn:
+                    self.desktop.key(turn)
+                self.settled(self.window())
+                self.expected[state] = self.own_frame()
+        finally:
+            self.album.stop()
+            self.desktop.stop()
+            self.desktop, self.album = desktop, album
+
+    def keep(self, what, said=""):
+        """With PAGEFOLD_E2E_SHOTS set, keeps the screen as it is now there,
+        and a line about it in its index."""
+        folder = os.environ.get("PAGEFOLD_E2E_SHOTS")
+        if not folder:
+            return
+        os.makedirs(folder, exist_ok=True)
+        name = "%s-%dx%d-%s.png" % (self.desktop.kind, self.desktop.size[0], self.desktop.size[1],
+                                    what.replace(" ", "-"))
+        self.desktop.screenshot().save(os.path.join(folder, name))
+        with open(os.path.join(folder, "index.txt"), "a") as index:
+            index.write("%s: %s\n" % (name, said))
 
     # --- The scenario ------------------------------------------------------------
     def run_on(self, kind, size):
@@ -170,6 +213,8 @@ class DesktopMatrixTest(unittest.TestCase):
         self.check_frame(at, "one turn")
         self.desktop.key("space")
         self.check_frame(at, "two turns")
+        self.desktop.key("Right")
+        self.check_frame(at, "three turns")
 
         # A left drag moves the window by the pointer's travel.
         start = (at[0] + 60, at[1] + 300)
@@ -181,33 +226,46 @@ class DesktopMatrixTest(unittest.TestCase):
         moved = self.wait_for(lambda: (lambda w: w if w != at else None)(self.window()), 5, "the window to move")
         self.assertLessEqual(abs(moved[0] - at[0] - 120), 3, "moved %s from %s" % (moved, at))
         self.assertLessEqual(abs(moved[1] - at[1] - 80), 3, "moved %s from %s" % (moved, at))
+        self.keep("after the drag", "moved from %s to %s by a drag of (120, 80)" % (at, moved))
         at = moved
         self.desktop.park_pointer()
         self.settled(at)
 
         # The popup menu opens at the pointer, and Esc closes it.
+        parked = self.desktop.pointer
         before = self.desktop.screenshot()
         point = (at[0] + 200, at[1] + 150)
         self.desktop.click(*point, button=3)
-        menu = self.wait_for(lambda: ImageChops.difference(before, self.desktop.screenshot()).getbbox(), 5,
-                             "the popup menu")
+        def opened():
+            if self.desktop.kind == "weston-xwayland":
+                # Weston's window manager for Xwayland does not draw GTK's
+                # popup windows here: the menu is looked for among the X
+                # windows the program maps.
+                return self.desktop.x_popup_near(point)
+            box = self.changed(before, parked)
+            return box if box and box[2] - box[0] > 100 and box[3] - box[1] > 80 else None
+        menu = self.wait_for(opened, 5, "the popup menu")
+        time.sleep(0.5)
+        self.assertEqual(opened(), menu, "the menu stays open where it opened")
         self.assertLessEqual(abs(menu[0] - point[0]), 6, "menu at %s, pointer at %s" % (menu, point))
         self.assertLessEqual(abs(menu[1] - point[1]), 6, "menu at %s, pointer at %s" % (menu, point))
+        self.keep("menu", "menu at %s, pointer at %s" % (menu[:2], point))
         self.desktop.key("Escape")
 
         # The save dialog fits the screen; Esc closes it.
         self.desktop.park_pointer()
+        parked = self.desktop.pointer
         before = self.desktop.screenshot()
         self.desktop.click(at[0] + 200, at[1] + 150, button=3)
         time.sleep(0.5)
         self.desktop.key("s")
         if self.desktop.wayland:
             def dialog():
-                box = ImageChops.difference(before, self.desktop.screenshot()).getbbox()
+                box = self.changed(before, parked)
                 return box if box and box[2] - box[0] > 400 and box[3] - box[1] > 300 else None
             box = self.wait_for(dialog, 15, "the save dialog")
             time.sleep(1)
-            box = ImageChops.difference(before, self.desktop.screenshot()).getbbox()
+            box = self.changed(before, parked)
             rect = (box[0], box[1], box[2] - box[0], box[3] - box[1])
         else:
             found = self.wait_for(lambda: [w for w in self.desktop.x_windows("Save As") if w[3] > 300], 15,
@@ -217,6 +275,7 @@ class DesktopMatrixTest(unittest.TestCase):
         self.assertTrue(rect[0] >= 0 and rect[1] >= 0 and rect[0] + rect[2] <= width and rect[1] + rect[3] <= height,
                         "the dialog %s within the %dx%d screen" % (rect, width, height))
         self.assertLess(rect[2], width, "not maximised")
+        self.keep("save dialog", "the dialog at %s on a %dx%d screen" % (rect, width, height))
         self.desktop.key("Escape")
         if self.desktop.wayland:
             self.desktop.park_pointer()  # where it was for `before`
@@ -231,8 +290,9 @@ class DesktopMatrixTest(unittest.TestCase):
         self.desktop.park_pointer()
         before = self.desktop.screenshot()
         second = self.album.start()
-        self.wait_for(lambda: ImageChops.difference(before, self.desktop.screenshot()).getbbox(), 15,
-                      "the refusal")
+        self.wait_for(lambda: (lambda box: box and box[2] - box[0] > 100)(
+            ImageChops.difference(before, self.desktop.screenshot()).getbbox()), 15, "the refusal")
+        self.keep("refusal")
         time.sleep(0.5)
         self.desktop.key("Return")
         self.assertEqual(second.wait(timeout=10 * WAIT_STRETCH), 0)
