@@ -3,54 +3,23 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <algorithm>
 #include <csignal>
+#include <thread>
 #include <utility>
 
 #include "base/program_end.h"
+#include "base/trace.h"
 #include "pictures/jpeg_decoder.h"
 
 namespace pagefold {
 
-struct DecodeTicket::Core {
-    std::mutex mutex;
-    std::condition_variable changed;  // work queued, a ticket done, bytes read, stop
-    std::deque<std::shared_ptr<DecodeTicket>> queue;
-    std::atomic<bool> stop{false};
+struct DecodeTicket::Shared {
+    std::atomic<bool> stop{false};  // the service stopped: nothing runs any more
     std::shared_ptr<MemoryBudget> memory;
-    int workerDecodes = 0;
-    int takerDecodes = 0;
-    int givenUp = 0;
-
-    // Reads the ticket's bytes once, whoever asks first; the others wait.
-    // Called and returns with `lock` held.
-    void LoadData(DecodeTicket& ticket, std::unique_lock<std::mutex>& lock) {
-        changed.wait(lock, [&] { return !ticket.loading_; });
-        if (ticket.dataTried_ || !ticket.loader_) return;
-        ticket.loading_ = true;
-        lock.unlock();
-        std::shared_ptr<const TJPEGData> data;
-        try {
-            data = ticket.loader_();
-        } catch (...) {
-            data = nullptr;  // the reader of the picture reads again and reports
-        }
-        lock.lock();
-        ticket.data_ = std::move(data);
-        ticket.dataTried_ = true;
-        ticket.loading_ = false;
-        changed.notify_all();
-    }
-
-    // The ticket's settled callback, once, taken under the lock to be called
-    // after it.
-    static std::function<void()> Settle(DecodeTicket& ticket) { return std::exchange(ticket.settled_, nullptr); }
-
-    void Unqueue(DecodeTicket& ticket) {
-        if (!ticket.inQueue_) return;
-        queue.erase(std::find_if(queue.begin(), queue.end(), [&](const auto& t) { return t.get() == &ticket; }));
-        ticket.inQueue_ = false;
-    }
+    std::weak_ptr<WorkerPool> pool;
+    std::atomic<int> workerDecodes{0};
+    std::atomic<int> takerDecodes{0};
+    std::atomic<int> givenUp{0};
 };
 
 void DecodePicture(const TJPEGData* data, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits) {
@@ -58,29 +27,51 @@ void DecodePicture(const TJPEGData* data, bool quantize8Bit, TBitmap& bitmap, co
     DecodeJpeg(data->Bytes.data(), data->Bytes.size(), quantize8Bit, bitmap, limits);
 }
 
-DecodeTicket::DecodeTicket(std::shared_ptr<Core> core, Loader loader, std::shared_ptr<const TJPEGData> data,
+// --- The ticket ---------------------------------------------------------------------
+
+DecodeTicket::DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const TJPEGData> data,
                            bool quantize8Bit)
-    : core_(std::move(core)),
+    : shared_(std::move(shared)),
       loader_(std::move(loader)),
+      quantize8Bit_(quantize8Bit),
       data_(std::move(data)),
-      dataTried_(data_ != nullptr),
-      quantize8Bit_(quantize8Bit) {}
+      dataTried_(data_ != nullptr || !loader_) {}
 
 std::shared_ptr<const TJPEGData> DecodeTicket::Data() {
-    std::unique_lock lock(core_->mutex);
-    core_->LoadData(*this, lock);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !loading_; });
+    if (dataTried_) return data_;
+    loading_ = true;
+    lock.unlock();
+    std::shared_ptr<const TJPEGData> data;
+    try {
+        data = loader_();
+    } catch (const std::exception& error) {
+        // The reader of the picture reads again and reports.
+        Trace(TraceTopic::Decode, "a picture's read ahead failed (%s); it is read again when needed", error.what());
+    }
+    lock.lock();
+    data_ = std::move(data);
+    dataTried_ = true;
+    loading_ = false;
+    changed_.notify_all();
     return data_;
 }
 
 bool DecodeTicket::Decoded() const {
-    std::lock_guard lock(core_->mutex);
+    std::lock_guard lock(mutex_);
     return state_ == State::Done;
+}
+
+bool DecodeTicket::InFlight() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Running || job_ != 0;
 }
 
 void DecodeTicket::WhenSettled(std::function<void()> settled) {
     {
-        std::lock_guard lock(core_->mutex);
-        if (state_ == State::Queued || state_ == State::Running) {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Running || job_ != 0) {
             settled_ = std::move(settled);
             return;
         }
@@ -88,54 +79,110 @@ void DecodeTicket::WhenSettled(std::function<void()> settled) {
     if (settled) settled();
 }
 
-bool DecodeTicket::InFlight() const {
-    std::lock_guard lock(core_->mutex);
-    return state_ == State::Queued || state_ == State::Running;
+void DecodeTicket::Settle(std::unique_lock<std::mutex>& lock) {
+    changed_.notify_all();
+    const std::function<void()> settled = std::exchange(settled_, nullptr);
+    lock.unlock();
+    if (settled) settled();
+    lock.lock();
 }
 
 TBitmap DecodeTicket::Take(TBitmap& partial) {
-    std::unique_lock lock(core_->mutex);
-    for (;;) {
-        if (state_ == State::Done) {
-            partial = bitmap_;
-            if (error_) std::rethrow_exception(error_);
-            return bitmap_;
+    std::unique_lock lock(mutex_);
+    // A worker decoding it: its result, not a second decoding.
+    changed_.wait(lock, [&] { return state_ != State::Running; });
+    if (state_ == State::Waiting) {
+        // Not started, or given back: decoded here. A job still queued for
+        // it is taken back first (if a worker has just taken it, the worker
+        // finds the ticket running and leaves it).
+        if (job_ != 0) {
+            if (const auto pool = shared_->pool.lock()) pool->Remove(job_);
+            job_ = 0;
         }
-        if (state_ != State::Running) break;
-        core_->changed.wait(lock);  // a worker has it: its result, not a second decoding
+        state_ = State::Running;
+        lock.unlock();
+        Run(false);
+        lock.lock();
     }
-    // Not started, or given up ahead of need: decoded here.
-    core_->Unqueue(*this);
-    state_ = State::Running;
-    core_->LoadData(*this, lock);
-    const std::shared_ptr<const TJPEGData> data = data_;
-    lock.unlock();
+    partial = bitmap_;
+    if (error_) std::rethrow_exception(error_);
+    return bitmap_;
+}
 
+void DecodeTicket::RunAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        job_ = 0;
+        if (state_ != State::Waiting) return;  // a taker has it
+        state_ = State::Running;
+        cancel_ = false;
+    }
+    Run(true);
+}
+
+DecodeTicket::Outcome DecodeTicket::Run(bool ahead) {
+    const std::shared_ptr<const TJPEGData> data = Data();
     TBitmap bitmap;
     std::exception_ptr error;
+    Outcome outcome = Outcome::Decoded;
     try {
         DecodeLimits limits;
-        limits.Stop = &core_->stop;
-        limits.Memory = core_->memory;
-        limits.NeedNow = true;
+        limits.Cancel = ahead ? &cancel_ : nullptr;  // a taker's own decoding is not cancelled
+        limits.Stop = &shared_->stop;
+        limits.Memory = shared_->memory;
+        limits.NeedNow = !ahead;
         DecodePicture(data.get(), quantize8Bit_, bitmap, limits);
+    } catch (const ENoRoomAhead&) {
+        outcome = Outcome::GivenBack;
+    } catch (const EDecodeStopped&) {
+        // Cancelled ahead of need: whoever needs the picture decodes it.
+        // Stopped for good: the result says so.
+        if (ahead && !shared_->stop && !ProgramEndRequested()) outcome = Outcome::GivenBack;
+        else error = std::current_exception();
+    } catch (const std::exception& failure) {
+        error = std::current_exception();
+        // Kept for the taker, who reports it where the picture is shown.
+        Trace(TraceTopic::Decode, "a picture failed to decode (%s); kept for the page that shows it", failure.what());
     } catch (...) {
         error = std::current_exception();
     }
 
-    lock.lock();
-    bitmap_ = bitmap;
-    error_ = error;
-    state_ = State::Done;
-    ++core_->takerDecodes;
-    core_->changed.notify_all();
-    const std::function<void()> settled = Core::Settle(*this);
-    lock.unlock();
-    if (settled) settled();
-    partial = bitmap;
-    if (error) std::rethrow_exception(error);
-    return bitmap;
+    std::unique_lock lock(mutex_);
+    if (outcome == Outcome::GivenBack) {
+        Trace(TraceTopic::Decode, "a decoding ahead was given up (no room, or cancelled)");
+        state_ = State::Waiting;
+        ++shared_->givenUp;
+    } else {
+        bitmap_ = std::move(bitmap);
+        error_ = error;
+        state_ = State::Done;
+        ++(ahead ? shared_->workerDecodes : shared_->takerDecodes);
+    }
+    cancel_ = false;
+    Settle(lock);
+    return outcome;
 }
+
+void DecodeTicket::Dropped() {
+    std::unique_lock lock(mutex_);
+    job_ = 0;
+    Settle(lock);
+}
+
+void DecodeTicket::Cancel() {
+    std::unique_lock lock(mutex_);
+    if (job_ != 0) {
+        const auto pool = shared_->pool.lock();
+        if (pool && pool->Remove(job_)) {
+            job_ = 0;
+            Settle(lock);
+            return;
+        }
+    }
+    if (state_ == State::Running) cancel_ = true;  // a taker's own decoding does not look at it
+}
+
+// --- The service ----------------------------------------------------------------------
 
 int DecodeService::DefaultWorkers() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -143,89 +190,10 @@ int DecodeService::DefaultWorkers() {
     return 1;
 }
 
-DecodeService::DecodeService(uint64_t memoryLimit, int workers) : core_(std::make_shared<DecodeTicket::Core>()) {
-    core_->memory = std::make_shared<MemoryBudget>(memoryLimit);
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
-}
+namespace {
 
-DecodeService::~DecodeService() {
-    Stop();
-    workers_.clear();  // joins
-}
-
-void DecodeService::Stop() {
-    std::vector<std::function<void()>> settled;
-    {
-        std::lock_guard lock(core_->mutex);
-        core_->stop = true;
-        for (auto& ticket : core_->queue) {
-            ticket->inQueue_ = false;
-            ticket->state_ = DecodeTicket::State::Left;
-            settled.push_back(DecodeTicket::Core::Settle(*ticket));
-        }
-        core_->queue.clear();
-    }
-    core_->changed.notify_all();
-    for (auto& call : settled)
-        if (call) call();
-}
-
-const std::shared_ptr<MemoryBudget>& DecodeService::Memory() const { return core_->memory; }
-
-int DecodeService::WorkerDecodes() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->workerDecodes;
-}
-
-int DecodeService::GivenUp() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->givenUp;
-}
-
-int DecodeService::TakerDecodes() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->takerDecodes;
-}
-
-std::shared_ptr<DecodeTicket> DecodeService::Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead) {
-    return Queue(std::shared_ptr<DecodeTicket>(new DecodeTicket(core_, std::move(load), nullptr, quantize8Bit)),
-                 ahead);
-}
-
-std::shared_ptr<DecodeTicket> DecodeService::Submit(std::shared_ptr<const TJPEGData> data, bool quantize8Bit,
-                                                    bool ahead) {
-    return Queue(std::shared_ptr<DecodeTicket>(new DecodeTicket(core_, nullptr, std::move(data), quantize8Bit)),
-                 ahead);
-}
-
-std::shared_ptr<DecodeTicket> DecodeService::Queue(std::shared_ptr<DecodeTicket> ticket, bool ahead) {
-    std::lock_guard lock(core_->mutex);
-    if (!ahead || workers_.empty() || core_->stop) {
-        ticket->state_ = DecodeTicket::State::Left;
-        return ticket;
-    }
-    ticket->inQueue_ = true;
-    core_->queue.push_back(ticket);
-    core_->changed.notify_all();
-    return ticket;
-}
-
-void DecodeTicket::Cancel() {
-    std::function<void()> settled;
-    {
-        std::lock_guard lock(core_->mutex);
-        if (inQueue_) {
-            core_->Unqueue(*this);
-            state_ = State::Left;
-            settled = Core::Settle(*this);
-        } else if (state_ == State::Running) {
-            cancel_ = true;  // a taker's own decoding does not look at it
-        }
-    }
-    if (settled) settled();
-}
-
-void DecodeService::Work(std::stop_token stop) {
+// How a decoding worker starts.
+void PrepareWorker() {
     // Termination signals are the window's to handle, never a worker's.
     sigset_t signals;
     sigemptyset(&signals);
@@ -241,59 +209,55 @@ void DecodeService::Work(std::stop_token stop) {
     if (pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch) != 0) {
         // Not available here: the worker runs as the window's thread does.
     }
+}
 
-    std::unique_lock lock(core_->mutex);
-    for (;;) {
-        core_->changed.wait(lock, [&] { return core_->stop || stop.stop_requested() || !core_->queue.empty(); });
-        if (core_->stop || stop.stop_requested()) return;
-        std::shared_ptr<DecodeTicket> ticket = core_->queue.front();
-        core_->queue.pop_front();
-        ticket->inQueue_ = false;
-        ticket->state_ = DecodeTicket::State::Running;
-        ticket->cancel_ = false;
-        core_->LoadData(*ticket, lock);
-        const std::shared_ptr<const TJPEGData> data = ticket->data_;
-        lock.unlock();
+}  // namespace
 
-        TBitmap bitmap;
-        std::exception_ptr error;
-        bool givenUp = false;
-        try {
-            DecodeLimits limits;
-            limits.Cancel = &ticket->cancel_;
-            limits.Stop = &core_->stop;
-            limits.Memory = core_->memory;
-            limits.NeedNow = false;
-            DecodePicture(data.get(), ticket->quantize8Bit_, bitmap, limits);
-        } catch (const ENoRoomAhead&) {
-            givenUp = true;
-        } catch (const EDecodeStopped&) {
-            // Cancelled: whoever needs the picture decodes it. Stopped for
-            // good: the result says so.
-            givenUp = !core_->stop && !ProgramEndRequested();
-            if (!givenUp) error = std::current_exception();
-        } catch (...) {
-            error = std::current_exception();
-        }
+DecodeService::DecodeService(uint64_t memoryLimit, int workers)
+    : shared_(std::make_shared<DecodeTicket::Shared>()),
+      pool_(std::make_shared<WorkerPool>(workers, "pagefold-decode", PrepareWorker)) {
+    shared_->memory = std::make_shared<MemoryBudget>(memoryLimit);
+    shared_->pool = pool_;
+}
 
-        lock.lock();
-        if (givenUp) {
-            ticket->state_ = DecodeTicket::State::Left;
-            ++core_->givenUp;
-        } else {
-            ticket->bitmap_ = std::move(bitmap);
-            ticket->error_ = error;
-            ticket->state_ = DecodeTicket::State::Done;
-            ++core_->workerDecodes;
-        }
-        ticket->cancel_ = false;
-        core_->changed.notify_all();
-        if (const std::function<void()> settled = DecodeTicket::Core::Settle(*ticket)) {
-            lock.unlock();
-            settled();
-            lock.lock();
-        }
-    }
+DecodeService::~DecodeService() {
+    Stop();
+    pool_.reset();  // joins the workers, unless a ticket is using the pool this moment
+}
+
+void DecodeService::Stop() {
+    shared_->stop = true;
+    pool_->Stop();  // the tickets queued hear that they were dropped
+}
+
+const std::shared_ptr<MemoryBudget>& DecodeService::Memory() const { return shared_->memory; }
+int DecodeService::WorkerDecodes() const { return shared_->workerDecodes; }
+int DecodeService::TakerDecodes() const { return shared_->takerDecodes; }
+int DecodeService::GivenUp() const { return shared_->givenUp; }
+
+std::shared_ptr<DecodeTicket> DecodeService::Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead) {
+    return Queue(std::make_shared<DecodeTicket>(shared_, std::move(load), nullptr, quantize8Bit), ahead);
+}
+
+std::shared_ptr<DecodeTicket> DecodeService::Submit(std::shared_ptr<const TJPEGData> data, bool quantize8Bit,
+                                                    bool ahead) {
+    return Queue(std::make_shared<DecodeTicket>(shared_, nullptr, std::move(data), quantize8Bit), ahead);
+}
+
+std::shared_ptr<DecodeTicket> DecodeService::Queue(std::shared_ptr<DecodeTicket> ticket, bool ahead) {
+    if (!ahead || pool_->Workers() == 0 || shared_->stop) return ticket;
+    // The job's number goes into the ticket before a worker can take it: the
+    // ticket's lock is held while it is posted.
+    std::lock_guard lock(ticket->mutex_);
+    const std::weak_ptr<DecodeTicket> weak = ticket;
+    ticket->job_ = pool_->Post(
+        [weak] {
+            if (const auto t = weak.lock()) t->RunAhead();
+        },
+        [weak] {
+            if (const auto t = weak.lock()) t->Dropped();
+        });
+    return ticket;
 }
 
 }  // namespace pagefold

@@ -1,29 +1,32 @@
 // The decode service: pictures decoded on worker threads ahead of need.
 //
-// A ticket stands for one picture's decoding. Whoever needs the pixels takes
-// them from the ticket (Take): decoded already, they are handed over; being
-// decoded by a worker, the taker waits for that result; not started (or
-// given up ahead of need: no room, cancelled), they are decoded right there,
-// on the taker's thread. Either way a picture is decoded once per ticket and
-// every taker gets the same pixels, or the same error with the same partly
-// decoded bitmap.
+// A ticket stands for one picture's decoding, a task that runs once:
 //
-// Workers touch nothing but the ticket's bytes and their own bitmap; the
-// hand-over is under the service's lock. The memory budget is shared by
+//   Waiting ──(a worker or a taker starts it)──> Running ──> Done
+//      ^                                            │
+//      └──── (ahead of need: no room, cancelled) ───┘
+//
+// Waiting: nobody decodes it; it may be queued on the service's worker pool.
+// Running: a worker or a taker decodes it; everyone else who wants the pixels
+// waits for that one result. Done: the pixels, or the error with the partly
+// decoded bitmap, are kept and handed to every taker. A decoding ahead of
+// need that finds no room in the budget, or is cancelled, gives the ticket
+// back to Waiting: whoever needs the pixels decodes it then (Take).
+//
+// Workers touch nothing but the ticket's bytes and their own bitmap; each
+// ticket guards its state with its own lock. The memory budget is shared by
 // every decoding of the service, ahead of need or not.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
+#include "base/worker_pool.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_limits.h"
 #include "pictures/jpeg_image.h"
@@ -32,17 +35,19 @@ namespace pagefold {
 
 class DecodeService;
 
-class DecodeTicket {
+class DecodeTicket : public std::enable_shared_from_this<DecodeTicket> {
 public:
     using Loader = std::function<std::shared_ptr<const TJPEGData>()>;
 
     // The stored bytes: at once for a ticket made from them, after the
-    // worker's read for one made from a loader (waiting for it). Null when
-    // the read failed or was never made; the caller then reads for itself.
+    // read for one made from a loader (read once, whoever asks first; the
+    // others wait). Null when the read failed; the caller then reads for
+    // itself and reports what it finds.
     std::shared_ptr<const TJPEGData> Data();
 
-    // The decoded bitmap; raises the decoding's error, with `partial` set to
-    // what was decoded before it (see DecodeJpeg).
+    // The decoded bitmap: handed over when Done, waited for while Running,
+    // decoded here when Waiting. Raises the decoding's error, with `partial`
+    // set to what was decoded before it (see DecodeJpeg).
     TBitmap Take(TBitmap& partial);
 
     // True once the pixels (or the failure) are there to take.
@@ -53,33 +58,47 @@ public:
     // Calls `settled` once the ticket is no longer in flight (decoded,
     // failed, given up or stopped): on the thread that settles it, or here
     // and now when it is settled already. It must not take long, and must
-    // not call back into the service.
+    // not call back into the ticket.
     void WhenSettled(std::function<void()> settled);
 
     // Gives up the decoding ahead of need: a queued ticket leaves the queue,
-    // a running one is stopped. Whoever takes it later decodes it. (The
-    // ticket keeps what it needs of its service, so this is safe whenever.)
+    // a running one is stopped. Whoever takes it later decodes it.
     void Cancel();
+
+    // What a ticket shares with its service (and outlives it with).
+    struct Shared;
+    DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const TJPEGData> data,
+                 bool quantize8Bit);
 
 private:
     friend class DecodeService;
-    enum class State { Queued, Running, Done, Left };
+    enum class State { Waiting, Running, Done };
+    enum class Outcome { Decoded, GivenBack };
 
-    struct Core;
-    DecodeTicket(std::shared_ptr<Core> core, Loader loader, std::shared_ptr<const TJPEGData> data, bool quantize8Bit);
+    // The one decoding: reads the bytes, decodes them under the service's
+    // limits and settles the ticket. Called with the ticket Running.
+    Outcome Run(bool ahead);
+    // Runs on a worker: decodes the ticket unless a taker has it already.
+    void RunAhead();
+    // The queued job will not run (the service stopped).
+    void Dropped();
+    void Settle(std::unique_lock<std::mutex>& lock);
 
-    std::shared_ptr<Core> core_;
-    Loader loader_;
-    std::shared_ptr<const TJPEGData> data_;
-    bool dataTried_ = false;
-    bool loading_ = false;
+    const std::shared_ptr<Shared> shared_;
+    const Loader loader_;
     const bool quantize8Bit_;
-    State state_ = State::Queued;
-    bool inQueue_ = false;
-    std::atomic<bool> cancel_{false};
-    std::function<void()> settled_;
-    TBitmap bitmap_;
-    std::exception_ptr error_;
+    std::atomic<bool> cancel_{false};  // a decoding ahead of need given up
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;        // the state, or the bytes' read, changed
+    State state_ = State::Waiting;           // guarded by mutex_
+    WorkerPool::JobId job_ = 0;              // guarded by mutex_; 0: not queued
+    std::shared_ptr<const TJPEGData> data_;  // guarded by mutex_
+    bool dataTried_ = false;                 // guarded by mutex_
+    bool loading_ = false;                   // guarded by mutex_
+    std::function<void()> settled_;          // guarded by mutex_
+    TBitmap bitmap_;                         // guarded by mutex_
+    std::exception_ptr error_;               // guarded by mutex_
 };
 
 class DecodeService {
@@ -116,11 +135,12 @@ public:
     int GivenUp() const;
 
 private:
-    void Work(std::stop_token stop);
     std::shared_ptr<DecodeTicket> Queue(std::shared_ptr<DecodeTicket> ticket, bool ahead);
 
-    std::shared_ptr<DecodeTicket::Core> core_;
-    std::vector<std::jthread> workers_;
+    std::shared_ptr<DecodeTicket::Shared> shared_;
+    // The tickets reach it only while the service lives (weakly): the
+    // service's end stops and joins its workers.
+    std::shared_ptr<WorkerPool> pool_;
 };
 
 // Decodes `data` into `bitmap` (the synchronous path, shared by workers and
