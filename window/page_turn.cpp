@@ -1,6 +1,7 @@
 // Turning pages: the closed-album reset, the sequencer that picks the next
 // spread, and the animation that folds the turning pages over the spine.
 #include "window/album_form.h"
+#include "window/turn_rule.h"
 
 namespace pagefold {
 namespace {
@@ -30,11 +31,13 @@ void TAlbumForm::LoadFirstSpread() {
 
 void TAlbumForm::BitBtn1Click(TComponent& /*Sender*/) {
     const int32_t n = TurnCount;
-    const int32_t count = Album.ImageCount;
+    const NextClick next = PicturesOfNextClick(n, Album.ImageCount);
 
     if (n == 0) {
         LoadFirstSpread();
-        if (count < 4) ResetAlbum();
+        if (Album.ImageCount < 4) ResetAlbum();
+    } else if (next.OpensBook) {
+        ResetAlbum();
     } else {
         // The views of each pair swap roles at every turn: the turning view
         // of the last turn becomes the incoming one, under its partner.
@@ -43,26 +46,18 @@ void TAlbumForm::BitBtn1Click(TComponent& /*Sender*/) {
         TPageView& upperTurning = odd ? Image1 : Image2;
         TPageView& lowerIncoming = odd ? Image5 : Image4;
         TPageView& lowerTurning = odd ? Image4 : Image5;
-        // Computed in 64 bits: a long enough run of turns cannot overflow.
-        const int64_t upper = 2 * int64_t{n} + 2;
-        const int64_t lower = 2 * int64_t{n} + 3;
 
-        if (lower <= count) {
-            upperIncoming.SetLeft(upperTurning.Left());
-            upperIncoming.SetWidth(upperTurning.Width());
-            LoadPicture(static_cast<int32_t>(upper), upperIncoming);
-            FlipTop = &upperTurning;
-            upperTurning.BringToFront();
+        upperIncoming.SetLeft(upperTurning.Left());
+        upperIncoming.SetWidth(upperTurning.Width());
+        LoadPicture(next.Upper, upperIncoming);
+        FlipTop = &upperTurning;
+        upperTurning.BringToFront();
 
-            lowerIncoming.SetLeft(lowerTurning.Left());
-            lowerIncoming.SetWidth(lowerTurning.Width());
-            // With one picture left, both incoming pages show it.
-            LoadPicture(static_cast<int32_t>(lower < count ? lower : upper), lowerIncoming);
-            FlipBottom = &lowerTurning;
-            lowerTurning.BringToFront();
-        } else {
-            ResetAlbum();
-        }
+        lowerIncoming.SetLeft(lowerTurning.Left());
+        lowerIncoming.SetWidth(lowerTurning.Width());
+        LoadPicture(next.Lower, lowerIncoming);
+        FlipBottom = &lowerTurning;
+        lowerTurning.BringToFront();
     }
     TurnCount = TurnCount + 1;
     Timer1.SetEnabled(true);

@@ -7,6 +7,7 @@ namespace pagefold {
 NextClick PicturesOfNextClick(int32_t turnCount, int32_t count) {
     NextClick next;
     auto firstSpread = [&] {
+        next.OpensBook = true;
         for (int32_t i = 0; i < 4 && i < count; ++i) next.Pictures.push_back(i);
         next.TurnCountAfter = 1;
     };
@@ -20,8 +21,10 @@ NextClick PicturesOfNextClick(int32_t turnCount, int32_t count) {
         firstSpread();  // the album closes and opens again
         return next;
     }
-    next.Pictures.push_back(static_cast<int32_t>(upper));
-    if (lower < count) next.Pictures.push_back(static_cast<int32_t>(lower));
+    next.Upper = static_cast<int32_t>(upper);
+    next.Lower = static_cast<int32_t>(lower < count ? lower : upper);
+    next.Pictures.push_back(next.Upper);
+    if (next.Lower != next.Upper) next.Pictures.push_back(next.Lower);
     next.TurnCountAfter = turnCount + 1;
     return next;
 }

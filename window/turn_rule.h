@@ -8,10 +8,17 @@
 
 namespace pagefold {
 
-// The pictures the window's next click loads, as the click's sequencer
-// picks them, and the turn count after that click. `turnCount` is the
-// window's TurnCount, `count` the album's ImageCount.
+// What the window's next click does to the book. `turnCount` is the turns
+// made so far (0: the book is closed), `count` the album's ImageCount.
 struct NextClick {
+    // The click shows the first spread: the closed book opens, or, with no
+    // spread left to turn to, the book closes and opens again.
+    bool OpensBook = false;
+    // Otherwise, what the incoming upper and lower pages load (with one
+    // picture left, both load it).
+    int32_t Upper = -1;
+    int32_t Lower = -1;
+    // Every picture the click loads, in the order it needs them.
     std::vector<int32_t> Pictures;
     int32_t TurnCountAfter = 0;
 };
