@@ -31,7 +31,7 @@ AlbumTrailer ReadTrailer(ReadOnlyFile& file) {
     AlbumTrailer trailer;
     const int32_t count = GetI32(raw);
     const int64_t table = OffsetTablePosition(size, count);
-    if (count < 0 || table < 0) throw EReadError();
+    if (count < 0 || table < 0) throw ReadError();
 
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
     file.Seek(table);
@@ -51,7 +51,7 @@ Extent ExtentOf(const ReadOnlyFile& file, const std::vector<int32_t>& offsets, i
         start = 0;
         length = size;
     }
-    if (start < 0 || length < 0 || start > size || length > size - start) throw EReadError();
+    if (start < 0 || length < 0 || start > size || length > size - start) throw ReadError();
     return Extent{start, length};
 }
 

@@ -17,26 +17,26 @@ void AlbumReader::OpenAlbum(const std::string& executable) {
     const std::string copyProblem = CopyToTemporaryCopy(executable);
     try {
         AlbumStream.emplace(OpenTemporaryCopy());
-    } catch (const EFOpenError& error) {
+    } catch (const OpenError& error) {
         // What is wrong with the copy's place says more than how the copy
         // failed; when the open knows nothing more, the copy's reason.
-        if (copyProblem.empty() || std::string(error.what()) != EFOpenError(TemporaryCopyPath()).what()) throw;
-        throw EFOpenError(TemporaryCopyPath(), copyProblem);
+        if (copyProblem.empty() || std::string(error.what()) != OpenError(TemporaryCopyPath()).what()) throw;
+        throw OpenError(TemporaryCopyPath(), copyProblem);
     }
     AlbumTrailer trailer = ReadTrailer(*AlbumStream);
     ImageOffsets = std::move(trailer.Offsets);
     ImageCount = trailer.Count;
 }
 
-void AlbumReader::LoadPicture(int32_t index, TPicture& picture) {
-    TJPEGImage jpeg = ReadPicture(index);
+void AlbumReader::LoadPicture(int32_t index, PictureHolder& picture) {
+    JpegImage jpeg = ReadPicture(index);
     picture.Assign(&jpeg);
 }
 
 namespace {
 
-std::shared_ptr<const TJPEGData> ReadData(ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index) {
-    auto data = std::make_shared<TJPEGData>();
+std::shared_ptr<const JpegData> ReadData(ReadOnlyFile& file, const std::vector<int32_t>& offsets, int32_t index) {
+    auto data = std::make_shared<JpegData>();
     data->Bytes = ReadExtent(file, offsets, index);
     if (!data->Bytes.empty()) {
         const JpegHeader header = ReadJpegHeader(data->Bytes.data(), data->Bytes.size());
@@ -48,25 +48,25 @@ std::shared_ptr<const TJPEGData> ReadData(ReadOnlyFile& file, const std::vector<
 
 }  // namespace
 
-std::shared_ptr<const TJPEGData> AlbumReader::ReadPictureData(int32_t index) {
-    if (!AlbumStream) throw EReadError();
+std::shared_ptr<const JpegData> AlbumReader::ReadPictureData(int32_t index) {
+    if (!AlbumStream) throw ReadError();
     return ReadData(*AlbumStream, ImageOffsets, index);
 }
 
-std::function<std::shared_ptr<const TJPEGData>()> AlbumReader::PictureLoader(int32_t index) {
-    if (!AlbumStream) return [] () -> std::shared_ptr<const TJPEGData> { throw EReadError(); };
+std::function<std::shared_ptr<const JpegData>()> AlbumReader::PictureLoader(int32_t index) {
+    if (!AlbumStream) return [] () -> std::shared_ptr<const JpegData> { throw ReadError(); };
     // A descriptor of its own: reads by position share nothing with ours.
     auto fd = std::make_shared<FileDescriptor>(::fcntl(AlbumStream->Descriptor(), F_DUPFD_CLOEXEC, 0));
     return [fd, offsets = ImageOffsets, index]() {
-        if (!fd->valid()) throw EReadError();
+        if (!fd->valid()) throw ReadError();
         ReadOnlyFile file(::fcntl(fd->get(), F_DUPFD_CLOEXEC, 0));
         return ReadData(file, offsets, index);
     };
 }
 
-TJPEGImage AlbumReader::ReadPicture(int32_t index) {
-    if (!AlbumStream) throw EReadError();
-    TJPEGImage jpeg;
+JpegImage AlbumReader::ReadPicture(int32_t index) {
+    if (!AlbumStream) throw ReadError();
+    JpegImage jpeg;
     jpeg.LoadFromBytes(ReadExtent(*AlbumStream, ImageOffsets, index));
     return jpeg;
 }

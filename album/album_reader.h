@@ -13,9 +13,9 @@
 
 namespace pagefold {
 
-class TJPEGImage;
-class TPicture;
-struct TJPEGData;
+class JpegImage;
+class PictureHolder;
+struct JpegData;
 
 class AlbumReader {
 public:
@@ -29,16 +29,16 @@ public:
     // `picture` hold a copy of it. The bytes are read from the copy on every
     // call; their header is read now, their pixels at the first draw. On an
     // error `picture` keeps what it held.
-    void LoadPicture(int32_t index, TPicture& picture);
+    void LoadPicture(int32_t index, PictureHolder& picture);
     // Picture `index` itself (0 <= index < ImageCount, not checked), its
     // bytes read from the copy now, its header read, its pixels not yet.
-    TJPEGImage ReadPicture(int32_t index);
+    JpegImage ReadPicture(int32_t index);
     // The same picture's bytes with their header read, to be shared.
-    std::shared_ptr<const TJPEGData> ReadPictureData(int32_t index);
+    std::shared_ptr<const JpegData> ReadPictureData(int32_t index);
     // A reader of picture `index` that any thread may call, apart from this
     // reader (it keeps its own hold on the open copy). Raises as
     // ReadPictureData does.
-    std::function<std::shared_ptr<const TJPEGData>()> PictureLoader(int32_t index);
+    std::function<std::shared_ptr<const JpegData>()> PictureLoader(int32_t index);
 
     // Releases the open copy.
     void CloseAlbum() { AlbumStream.reset(); }

@@ -146,7 +146,7 @@ ReadOnlyFile OpenTemporaryCopy() {
         const int file = OpenPrivateFile(folder.get(), kTemporaryCopyName, O_RDONLY, 0, &problem);
         if (file >= 0) return ReadOnlyFile(file);
     }
-    throw EFOpenError(TemporaryCopyPath(), problem);
+    throw OpenError(TemporaryCopyPath(), problem);
 }
 
 void DeleteTemporaryCopy() {

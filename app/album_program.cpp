@@ -26,12 +26,12 @@ int RunAlbumProgram(Platform& platform, const std::string& executablePath, const
         return 0;
     }
 
-    std::unique_ptr<TAlbumForm> form;
+    std::unique_ptr<AlbumForm> form;
     try {
-        form = std::make_unique<TAlbumForm>(platform);
+        form = std::make_unique<AlbumForm>(platform);
         form->ExecutablePath = executablePath;
-        form->Create();  // an error in FormCreate is reported there, and start-up goes on
-        const TPoint at = CentredPosition(platform.Desktop().VirtualDesktop(), form->ClientWidth, form->ClientHeight);
+        form->Create();  // an error in StartAlbum is reported there, and start-up goes on
+        const Point at = CentredPosition(platform.Desktop().VirtualDesktop(), form->ClientWidth, form->ClientHeight);
         form->SetLeft(at.X);
         form->SetTop(at.Y);
         form->Show();
@@ -42,7 +42,7 @@ int RunAlbumProgram(Platform& platform, const std::string& executablePath, const
         platform.Modal().ErrorReport(text);
     }
     token->ReleaseOwnership();
-    // The window goes last: hidden, then FormDestroy closes the album and
+    // The window goes last: hidden, then EndAlbum closes the album and
     // deletes the temporary copy. The token's reference is held until the
     // process ends, so a start during this shutdown is refused.
     if (form) form->Destroy();

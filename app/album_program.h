@@ -1,6 +1,6 @@
 // The album program from its start to its end, on any platform: the
-// single-instance token, the window's construction and FormCreate, placement
-// and showing, the event loop, then the release of ownership and FormDestroy.
+// single-instance token, the window's construction and StartAlbum, placement
+// and showing, the event loop, then the release of ownership and EndAlbum.
 #pragma once
 
 #include <string>

@@ -9,8 +9,8 @@
 
 namespace pagefold {
 
-inline TPoint CentredPosition(const TRect& virtualDesktop, int width, int height) {
-    return TPoint{std::max(0, (virtualDesktop.Width() - width) / 2), std::max(0, (virtualDesktop.Height() - height) / 2)};
+inline Point CentredPosition(const Rect& virtualDesktop, int width, int height) {
+    return Point{std::max(0, (virtualDesktop.Width() - width) / 2), std::max(0, (virtualDesktop.Height() - height) / 2)};
 }
 
 }  // namespace pagefold

@@ -20,7 +20,7 @@ namespace {
 int OpenLockFile(int folder, const std::string& name, const std::string& path) {
     std::string problem;
     const int fd = OpenPrivateFile(folder, name.c_str(), O_RDWR | O_CREAT, 0600, &problem);
-    if (fd < 0) throw EFOpenError(path, problem);
+    if (fd < 0) throw OpenError(path, problem);
     return fd;
 }
 
@@ -70,7 +70,7 @@ SingleInstanceToken::SingleInstanceToken(const std::string& folderPath) {
     const std::string path = folderPath + kTokenName;
     std::string problem;
     const FileDescriptor folder(OpenPrivateFolder(folderPath, true, &problem));
-    if (!folder.valid()) throw EFOpenError(path, problem);
+    if (!folder.valid()) throw OpenError(path, problem);
     const FileDescriptor gate(OpenLockFile(folder.get(), std::string(kTokenName) + ".gate", path + ".gate"));
     fd_ = OpenLockFile(folder.get(), kTokenName, path);
     // Only one starter at a time tests and takes: the gate is held for the

@@ -15,12 +15,12 @@ public:
 };
 
 // A fatal error of the JPEG library, numbered with the library's own code.
-class EJPEG : public Exception {
+class JpegError : public Exception {
 public:
-    explicit EJPEG(int code) : Exception("JPEG error #" + std::to_string(code)), code_(code) {}
+    explicit JpegError(int code) : Exception("JPEG error #" + std::to_string(code)), code_(code) {}
     // Used for failures found before or beside the library (never a
     // hard-coded library number).
-    EJPEG(int code, const std::string& message) : Exception(message), code_(code) {}
+    JpegError(int code, const std::string& message) : Exception(message), code_(code) {}
     int code() const { return code_; }
 
 private:
@@ -28,37 +28,37 @@ private:
 };
 
 // A read that returned fewer bytes than asked for.
-class EReadError : public Exception {
+class ReadError : public Exception {
 public:
-    EReadError() : Exception("Stream read error") {}
+    ReadError() : Exception("Stream read error") {}
 };
 
 // A write that took fewer bytes than given.
-class EWriteError : public Exception {
+class WriteError : public Exception {
 public:
-    EWriteError() : Exception("Stream write error") {}
+    WriteError() : Exception("Stream write error") {}
 };
 
 // An existing file that could not be opened for reading.
-class EFOpenError : public Exception {
+class OpenError : public Exception {
 public:
-    explicit EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
+    explicit OpenError(const std::string& path) : Exception("Cannot open file " + path) {}
     // With what is wrong, when something other than a missing file is.
-    EFOpenError(const std::string& path, const std::string& problem)
+    OpenError(const std::string& path, const std::string& problem)
         : Exception("Cannot open file " + path + (problem.empty() ? "" : ": " + problem)) {}
 };
 
 // A file that could not be created (or emptied) for writing.
-class EFCreateError : public Exception {
+class CreateError : public Exception {
 public:
-    explicit EFCreateError(const std::string& path) : Exception("Cannot create file " + path) {}
+    explicit CreateError(const std::string& path) : Exception("Cannot create file " + path) {}
 };
 
 // Memory for a bitmap could not be had, or a picture asks for more than the
 // program will ever allocate for one.
-class EOutOfResources : public Exception {
+class OutOfResources : public Exception {
 public:
-    EOutOfResources() : Exception("Out of system resources") {}
+    OutOfResources() : Exception("Out of system resources") {}
 };
 
 }  // namespace pagefold

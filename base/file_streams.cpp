@@ -37,8 +37,8 @@ int64_t ReadOnlyFile::Size() const {
 }
 
 void ReadOnlyFile::ReadBuffer(void* buffer, int64_t count) {
-    if (count < 0 || position_ < 0) throw EReadError();
-    if (!ReadFullyAt(fd_, buffer, static_cast<size_t>(count), position_)) throw EReadError();
+    if (count < 0 || position_ < 0) throw ReadError();
+    if (!ReadFullyAt(fd_, buffer, static_cast<size_t>(count), position_)) throw ReadError();
     position_ += count;
 }
 
@@ -88,10 +88,10 @@ int OpenRegularFileAt(int folder, const std::string& name, std::string& problem)
 std::vector<uint8_t> ReadFileBytes(const std::string& path, int64_t maxBytes) {
     std::string problem;
     const int fd = OpenRegularFile(path, problem);
-    if (fd < 0) throw EFOpenError(path, problem);
+    if (fd < 0) throw OpenError(path, problem);
     ReadOnlyFile file(fd);
     const int64_t size = file.Size();
-    if (size < 0 || size > maxBytes) throw EOutOfResources();
+    if (size < 0 || size > maxBytes) throw OutOfResources();
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     file.ReadBuffer(bytes.data(), size);
     return bytes;
@@ -101,7 +101,7 @@ CreatedFile::CreatedFile(const std::string& fileName) : fileName_(fileName) {
     try {
         file_ = std::make_unique<PendingFile>(fileName);
     } catch (const PendingCreateError&) {
-        throw EFCreateError(fileName);
+        throw CreateError(fileName);
     }
 }
 
@@ -111,7 +111,7 @@ void CreatedFile::WriteAll(const void* buffer, size_t count) {
     try {
         file_->Write(buffer, count);
     } catch (const PendingWriteError&) {
-        throw EWriteError();
+        throw WriteError();
     }
 }
 
@@ -119,7 +119,7 @@ void CreatedFile::CopyFrom(const ReadOnlyFile& source, int64_t offset, int64_t l
     try {
         file_->CopyRange(source.Descriptor(), offset, length);
     } catch (const PendingWriteError&) {
-        throw EWriteError();
+        throw WriteError();
     }
 }
 
@@ -128,9 +128,9 @@ void CreatedFile::Commit() {
         file_->Finish(0666 & ~CurrentUmask(), false);
         file_->PutInPlace(false);
     } catch (const PendingWriteError&) {
-        throw EWriteError();
+        throw WriteError();
     } catch (const PendingCreateError&) {
-        throw EFCreateError(fileName_);
+        throw CreateError(fileName_);
     }
 }
 

@@ -129,7 +129,7 @@ void PendingFile::CopyRange(int fd, int64_t offset, int64_t length) {
             written_ += copied;
             continue;
         }
-        if (copied == 0) throw EReadError();  // the source ended early
+        if (copied == 0) throw ReadError();  // the source ended early
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
         throw PendingWriteError(output_ + ": cannot write (" + Reason() + ")");
@@ -137,7 +137,7 @@ void PendingFile::CopyRange(int fd, int64_t offset, int64_t length) {
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(end - offset, int64_t{1} << 20)));
     while (offset < end) {
         const size_t chunk = static_cast<size_t>(std::min<int64_t>(end - offset, static_cast<int64_t>(buffer.size())));
-        if (!ReadFullyAt(fd, buffer.data(), chunk, offset)) throw EReadError();
+        if (!ReadFullyAt(fd, buffer.data(), chunk, offset)) throw ReadError();
         Write(buffer.data(), chunk);
         offset += static_cast<int64_t>(chunk);
     }

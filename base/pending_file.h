@@ -48,7 +48,7 @@ public:
     void CopyFrom(ReadOnlyFile& source, int64_t length, const std::string& sourceName);
     // Appends `length` bytes of the file `fd` from `offset`, copied by the
     // kernel where it can. Raises PendingWriteError when they cannot be
-    // written, EReadError when they cannot all be read.
+    // written, ReadError when they cannot all be read.
     void CopyRange(int fd, int64_t offset, int64_t length);
     // Gives the file `mode`; with `durable`, flushes it to the disk. Raises
     // "<output>: cannot write (<reason>)".

@@ -38,7 +38,7 @@ std::vector<uint8_t> Picture12Mp(int seed) {
 // in the middle of turn 3: every page view holds a decoded picture.
 struct TurningWindow {
     FakePlatform fake;
-    std::unique_ptr<TAlbumForm> form;
+    std::unique_ptr<AlbumForm> form;
     std::string folder;
 
     TurningWindow() {
@@ -60,7 +60,7 @@ struct TurningWindow {
         std::fwrite(album.data(), 1, album.size(), file);
         std::fclose(file);
 
-        form = std::make_unique<TAlbumForm>(fake);
+        form = std::make_unique<AlbumForm>(fake);
         form->ExecutablePath = path;
         form->Create();
         form->Show();
@@ -89,13 +89,13 @@ void BM_ComposeTickFrame(benchmark::State& state) {
     const int width = 320 - 10 * static_cast<int>(state.range(0));
     Compositor compositor;
     PixelSurface frame(677, 535);
-    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), TRect{0, 0, 677, 535});  // decodes
+    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), Rect{0, 0, 677, 535});  // decodes
     int step = 0;
     for (auto _ : state) {
         const int now = width - 10 * (step++ % 2);
-        w.form->FlipTop->SetWidth(now);
-        w.form->FlipBottom->SetWidth(now);
-        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), TRect{0, 0, 677, 535});
+        w.form->Book.UpperTurning->SetWidth(now);
+        w.form->Book.LowerTurning->SetWidth(now);
+        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), Rect{0, 0, 677, 535});
         benchmark::DoNotOptimize(frame.Data());
     }
 }
@@ -109,14 +109,14 @@ void BM_ComposeTickArea(benchmark::State& state) {
     const int width = 320 - 10 * static_cast<int>(state.range(0));
     Compositor compositor;
     PixelSurface frame(677, 535);
-    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), TRect{0, 0, 677, 535});
+    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), Rect{0, 0, 677, 535});
     int step = 0;
     for (auto _ : state) {
         const int now = width - 10 * (step++ % 2);
-        const TRect before = Union(w.form->FlipTop->CoveredArea(), w.form->FlipBottom->CoveredArea());
-        w.form->FlipTop->SetWidth(now);
-        w.form->FlipBottom->SetWidth(now);
-        const TRect area = Union(before, Union(w.form->FlipTop->CoveredArea(), w.form->FlipBottom->CoveredArea()));
+        const Rect before = Union(w.form->Book.UpperTurning->CoveredArea(), w.form->Book.LowerTurning->CoveredArea());
+        w.form->Book.UpperTurning->SetWidth(now);
+        w.form->Book.LowerTurning->SetWidth(now);
+        const Rect area = Union(before, Union(w.form->Book.UpperTurning->CoveredArea(), w.form->Book.LowerTurning->CoveredArea()));
         compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), area);
         benchmark::DoNotOptimize(frame.Data());
     }
@@ -129,8 +129,8 @@ BENCHMARK(BM_ComposeTickArea)->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(4
 void BM_ComposeTickFramePlain(benchmark::State& state) {
     TurningWindow& w = Window();
     const int width = 320 - 10 * static_cast<int>(state.range(0));
-    w.form->FlipTop->SetWidth(width);
-    w.form->FlipBottom->SetWidth(width);
+    w.form->Book.UpperTurning->SetWidth(width);
+    w.form->Book.LowerTurning->SetWidth(width);
     PixelSurface frame(677, 535);
     for (auto _ : state) {
         ComposeFrame(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), HiddenViews::Draw);

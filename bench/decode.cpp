@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
         in.seekg(0);
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         try {
-            pagefold::TJPEGImage picture;
+            pagefold::JpegImage picture;
             picture.LoadFromBytes(std::move(bytes));
-            const pagefold::TBitmap& bitmap = picture.Bitmap();
+            const pagefold::Bitmap& bitmap = picture.Decoded();
             if (bitmap.Empty()) std::fprintf(stderr, "%s: empty\n", argv[i]);
         } catch (const pagefold::Exception& error) {
             std::fprintf(stderr, "%s: %s\n", argv[i], error.what());

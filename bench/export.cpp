@@ -19,12 +19,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     FakePlatform platform;
-    TAlbumForm form(platform);
+    AlbumForm form(platform);
     form.ExecutablePath = argv[1];
     form.Create();
     platform.AnswerSaveDialog({SaveDialogResult{argv[2], std::atoi(argv[3])}, {}, 0});
     const auto start = std::chrono::steady_clock::now();
-    form.Dispatch([&form] { form.saveall1Click(form.saveall1); });
+    form.Dispatch([&form] { form.SaveAllAs(); });
     std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     form.Destroy();
     for (const std::string& report : platform.ErrorReports) std::fprintf(stderr, "%s\n", report.c_str());

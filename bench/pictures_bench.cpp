@@ -39,9 +39,9 @@ void BM_Decode(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = width * 3 / 4;
     const std::vector<uint8_t> bytes = Encoded(width, height, static_cast<int>(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
-        TJPEGImage picture;
+        JpegImage picture;
         picture.LoadFromBytes(bytes);
-        benchmark::DoNotOptimize(picture.Bitmap().Bits());
+        benchmark::DoNotOptimize(picture.Decoded().Bits());
     }
     state.SetItemsProcessed(state.iterations() * width * height);
 }
@@ -53,30 +53,30 @@ BENCHMARK(BM_Decode)
     ->Args({4000, 3, 0})
     ->Unit(benchmark::kMillisecond);
 
-TBitmap DecodedBitmap(int width, int height) {
-    TJPEGImage picture;
+Bitmap DecodedBitmap(int width, int height) {
+    JpegImage picture;
     picture.LoadFromBytes(Encoded(width, height, 3, false));
-    return picture.Bitmap();
+    return picture.Decoded();
 }
 
 // One page (320 x 240, or mirrored) from a 12 MP picture, and the background
 // (677 x 535 from 320 x 240).
 void BM_StretchDrawPage(benchmark::State& state) {
-    static const TBitmap picture = DecodedBitmap(4000, 3000);
+    static const Bitmap picture = DecodedBitmap(4000, 3000);
     PixelSurface surface(677, 535);
-    const TRect dest = state.range(0) ? TRect{337, 23, 17, 263} : TRect{337, 23, 657, 263};
+    const Rect dest = state.range(0) ? Rect{337, 23, 17, 263} : Rect{337, 23, 657, 263};
     for (auto _ : state) {
-        StretchDraw(surface, TRect{0, 0, 677, 535}, dest, picture);
+        StretchDraw(surface, Rect{0, 0, 677, 535}, dest, picture);
         benchmark::DoNotOptimize(surface.Data());
     }
 }
 BENCHMARK(BM_StretchDrawPage)->ArgName("mirrored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_StretchDrawBackground(benchmark::State& state) {
-    static const TBitmap background = DecodedBitmap(320, 240);
+    static const Bitmap background = DecodedBitmap(320, 240);
     PixelSurface surface(677, 535);
     for (auto _ : state) {
-        StretchDraw(surface, TRect{0, 0, 677, 535}, TRect{0, 0, 677, 535}, background);
+        StretchDraw(surface, Rect{0, 0, 677, 535}, Rect{0, 0, 677, 535}, background);
         benchmark::DoNotOptimize(surface.Data());
     }
 }
@@ -85,9 +85,9 @@ BENCHMARK(BM_StretchDrawBackground)->Unit(benchmark::kMicrosecond);
 // Copying a decoded bitmap between page views shares the pixels; the first
 // change to a copy pays for the real copy.
 void BM_BitmapCopy(benchmark::State& state) {
-    static const TBitmap picture = DecodedBitmap(4000, 3000);
+    static const Bitmap picture = DecodedBitmap(4000, 3000);
     for (auto _ : state) {
-        TBitmap copy = picture;
+        Bitmap copy = picture;
         if (state.range(0)) copy.MutableRow(0)[0] = 1;
         benchmark::DoNotOptimize(copy.Bits());
     }

@@ -7,25 +7,25 @@
 namespace pagefold {
 namespace {
 
-void WriteJpeg(const TJPEGImage& picture, const TBitmap&, const std::string& output, const ReferenceDevice&) {
+void WriteJpeg(const JpegImage& picture, const Bitmap&, const std::string& output, const ReferenceDevice&) {
     // The stored bytes, as they are.
-    TJPEGImage jpeg;
+    JpegImage jpeg;
     jpeg.Assign(picture);
     jpeg.SaveToFile(output);
 }
 
-void WriteBitmap(const TJPEGImage&, const TBitmap& pixels, const std::string& output, const ReferenceDevice&) {
+void WriteBitmap(const JpegImage&, const Bitmap& pixels, const std::string& output, const ReferenceDevice&) {
     SaveBitmapToFile(pixels, output);
 }
 
-void WriteMetafile(const TJPEGImage& picture, const TBitmap& pixels, const std::string& output,
+void WriteMetafile(const JpegImage& picture, const Bitmap& pixels, const std::string& output,
                    const ReferenceDevice& screen) {
-    TMetafile metafile;
+    Metafile metafile;
     metafile.SetWidth(picture.Width());
     metafile.SetHeight(picture.Height());
     {
-        TMetafileCanvas canvas(metafile, screen);
-        canvas.StretchDraw(TRect{0, 0, picture.Width(), picture.Height()}, pixels);
+        MetafileCanvas canvas(metafile, screen);
+        canvas.StretchDraw(Rect{0, 0, picture.Width(), picture.Height()}, pixels);
     }
     metafile.Enhanced = true;
     metafile.SaveToFile(output);

@@ -8,8 +8,8 @@
 
 namespace pagefold {
 
-class TBitmap;
-class TJPEGImage;
+class Bitmap;
+class JpegImage;
 
 struct ExportType {
     const char* Lower;  // ".jpg"
@@ -17,7 +17,7 @@ struct ExportType {
     bool NeedsPixels;   // false: the stored bytes are written as they are
     // Writes `picture` (decoded into `pixels`) to `output`; `screen` is the
     // reference device a metafile is recorded for.
-    void (*Write)(const TJPEGImage& picture, const TBitmap& pixels, const std::string& output,
+    void (*Write)(const JpegImage& picture, const Bitmap& pixels, const std::string& output,
                   const ReferenceDevice& screen);
 };
 

@@ -45,10 +45,10 @@ void PictureColumn::Select(const std::string& path) {
     }
     try {
         ++loads_;
-        std::unique_ptr<TGraphic> picture = LoadPictureFile(path, images_);
+        std::unique_ptr<Graphic> picture = LoadPictureFile(path, images_);
         label_ = " (" + std::to_string(picture->Width()) + "x" + std::to_string(picture->Height()) + ")";
-        if (auto* jpeg = dynamic_cast<TJPEGImage*>(picture.get()); jpeg && service_ && post_) {
-            auto ticket = service_->Submit(jpeg->SharedData(), jpeg->PixelFormat == TJPEGPixelFormat::jf8Bit, true);
+        if (auto* jpeg = dynamic_cast<JpegImage*>(picture.get()); jpeg && service_ && post_) {
+            auto ticket = service_->Submit(jpeg->SharedData(), jpeg->PixelFormat == JpegPixelFormat::EightBit, true);
             jpeg->DecodeThrough(ticket);
             pending_->ticket = ticket;
             // On the worker: only the news goes back, to be read on the main thread.

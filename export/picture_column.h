@@ -40,7 +40,7 @@ public:
     const std::string& Label() const override { return label_; }
     const std::string& Caption() const override { return caption_; }
     bool PreviewEnabled() const override { return previewEnabled_; }
-    TGraphic* Picture() const override { return picture_.get(); }
+    Graphic* Picture() const override { return picture_.get(); }
     const std::string& PreviewedName() const { return previewedName_; }
     int Loads() const { return loads_; }
 
@@ -62,7 +62,7 @@ private:
     std::string label_;  // empty until the first selection
     std::string caption_ = "(None)";
     bool previewEnabled_ = false;
-    std::unique_ptr<TGraphic> picture_;
+    std::unique_ptr<Graphic> picture_;
     int loads_ = 0;
 };
 

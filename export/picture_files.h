@@ -10,10 +10,10 @@
 namespace pagefold {
 
 class ImageFileReader;
-class TGraphic;
+class Graphic;
 
 // Raises for a file it cannot load, "Unknown picture file extension (.%s)"
 // for an extension it does not know.
-std::unique_ptr<TGraphic> LoadPictureFile(const std::string& path, ImageFileReader& images);
+std::unique_ptr<Graphic> LoadPictureFile(const std::string& path, ImageFileReader& images);
 
 }  // namespace pagefold

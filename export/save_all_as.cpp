@@ -11,14 +11,14 @@
 namespace pagefold {
 namespace {
 
-bool Quantized() { return TJPEGImage::DefaultPixelFormat() == TJPEGPixelFormat::jf8Bit; }
+bool Quantized() { return JpegImage::DefaultPixelFormat() == JpegPixelFormat::EightBit; }
 
 // JPEG files are the album's stored bytes: nothing is decoded, so a picture
 // the viewer cannot decode is still handed back whole.
 void SaveStoredBytes(AlbumReader& album, const std::string& chosen, int filterIndex,
                      const std::function<void(const std::string& output)>& naming) {
     for (int32_t i = 0; i < album.ImageCount; ++i) {
-        if (!album.AlbumStream) throw EReadError();
+        if (!album.AlbumStream) throw ReadError();
         const Extent extent = ExtentOf(*album.AlbumStream, album.ImageOffsets, i);
         const std::string output = ExportFileName(chosen, filterIndex, i + 1);
         naming(output);
@@ -46,16 +46,16 @@ void SaveAllPictures(AlbumReader& album, DecodeService& decoder, const std::stri
     for (int32_t i = 0; i < album.ImageCount; ++i) {
         std::shared_ptr<DecodeTicket> ticket = std::move(next);
         next = ahead(i + 1);
-        std::shared_ptr<const TJPEGData> data = ticket->Data();
+        std::shared_ptr<const JpegData> data = ticket->Data();
         if (!data) {
             // The worker could not read it: read here, raising what a read raises.
             data = album.ReadPictureData(i);
             ticket = decoder.Submit(data, Quantized(), false);
         }
-        TJPEGImage picture;
+        JpegImage picture;
         picture.LoadFromData(data);
         picture.DecodeThrough(ticket);
-        const TBitmap working = picture.Bitmap();
+        const Bitmap working = picture.Decoded();
         const std::string output = ExportFileName(chosen, filterIndex, i + 1);
         naming(output);
         type.Write(picture, working, output, screen);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const AlbumTrailer trailer = ReadTrailer(file);
         for (int32_t i = 0; i < trailer.Count && i < 32; ++i) {
             try {
-                TJPEGImage picture;
+                JpegImage picture;
                 picture.LoadFromBytes(ReadExtent(file, trailer.Offsets, i));
             } catch (const Exception&) {
             }

@@ -11,20 +11,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pagefold;
     if (size < 1) return 0;
-    TJPEGImage picture;
-    picture.PixelFormat = (data[0] & 1) ? TJPEGPixelFormat::jf8Bit : TJPEGPixelFormat::jf24Bit;
+    JpegImage picture;
+    picture.PixelFormat = (data[0] & 1) ? JpegPixelFormat::EightBit : JpegPixelFormat::TrueColour;
     try {
         picture.LoadFromBytes(std::vector<uint8_t>(data + 1, data + size));
     } catch (const Exception&) {
         return 0;
     }
     try {
-        picture.Bitmap();
+        picture.Decoded();
     } catch (const Exception&) {
     }
     PixelSurface surface(40, 30);
-    SurfaceCanvas canvas(surface, TRect{0, 0, 40, 30});
-    picture.Draw(canvas, TRect{0, 0, 40, 30});
-    picture.Draw(canvas, TRect{35, 25, 3, 2});
+    SurfaceCanvas canvas(surface, Rect{0, 0, 40, 30});
+    picture.Draw(canvas, Rect{0, 0, 40, 30});
+    picture.Draw(canvas, Rect{35, 25, 3, 2});
     return 0;
 }

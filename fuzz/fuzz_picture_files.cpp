@@ -20,7 +20,7 @@
 namespace {
 
 struct BitmapFiles : pagefold::ImageFileReader {
-    std::optional<pagefold::TBitmap> ReadImageFile(const std::string& path) override {
+    std::optional<pagefold::Bitmap> ReadImageFile(const std::string& path) override {
         try {
             const std::vector<uint8_t> bytes = pagefold::ReadFileBytes(path, 1 << 20);
             return pagefold::DecodeBitmapFile(bytes.data(), bytes.size());
@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     BitmapFiles images;
     try {
-        std::unique_ptr<TGraphic> picture = LoadPictureFile(path, images);
+        std::unique_ptr<Graphic> picture = LoadPictureFile(path, images);
         PixelSurface surface(50, 40);
-        SurfaceCanvas canvas(surface, TRect{0, 0, 50, 40});
-        picture->Draw(canvas, TRect{0, 0, 50, 40});
+        SurfaceCanvas canvas(surface, Rect{0, 0, 50, 40});
+        picture->Draw(canvas, Rect{0, 0, 50, 40});
     } catch (const Exception&) {
     }
     std::remove(path.c_str());

@@ -73,15 +73,15 @@ int main(int argc, char** argv) {
     pagefold::Put32(equal, 4);
     Write(root / "album_list/equal-offsets", equal);
 
-    pagefold::TBitmap bitmap;
+    pagefold::Bitmap bitmap;
     bitmap.SetSize(5, 3);
     const Bytes bmp = pagefold::EncodeBitmapFile(bitmap);
-    pagefold::TMetafile metafile;
+    pagefold::Metafile metafile;
     metafile.SetWidth(5);
     metafile.SetHeight(3);
     {
-        pagefold::TMetafileCanvas canvas(metafile, pagefold::ReferenceDevice{320, 240, 1024, 768});
-        canvas.StretchDraw(pagefold::TRect{0, 0, 5, 3}, bitmap);
+        pagefold::MetafileCanvas canvas(metafile, pagefold::ReferenceDevice{320, 240, 1024, 768});
+        canvas.StretchDraw(pagefold::Rect{0, 0, 5, 3}, bitmap);
     }
     Write(root / "picture_files/jpeg", With(0, colour));
     Write(root / "picture_files/bitmap", With(2, bmp));

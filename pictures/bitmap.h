@@ -1,4 +1,4 @@
-// TBitmap: decoded pixels in the Windows device-independent layout, so that a
+// Bitmap: decoded pixels in the Windows device-independent layout, so that a
 // bitmap file is its header followed by the pixel store as it lies in memory.
 //
 // Rows are stored bottom-up, each padded with zero bytes to a multiple of 4.
@@ -29,22 +29,22 @@ using ColourTable = std::array<ColourEntry, 256>;
 // refused before anything is allocated.
 inline constexpr uint64_t kMaxBitmapBytes = uint64_t{1} << 30;
 
-class TBitmap : public TGraphic {
+class Bitmap : public Graphic {
 public:
-    TBitmap() = default;
-    TBitmap(const TBitmap&) = default;
-    TBitmap& operator=(const TBitmap&) = default;
-    TBitmap(TBitmap&&) = default;
-    TBitmap& operator=(TBitmap&&) = default;
+    Bitmap() = default;
+    Bitmap(const Bitmap&) = default;
+    Bitmap& operator=(const Bitmap&) = default;
+    Bitmap(Bitmap&&) = default;
+    Bitmap& operator=(Bitmap&&) = default;
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     int BitsPerPixel() const { return bitsPerPixel_; }
     bool Empty() const override { return width_ == 0 || height_ == 0; }
 
-    const TBitmap* DrawingBitmap() override { return this; }
+    const Bitmap* DrawingBitmap() override { return this; }
     // A copy that shares the pixels until one of the two is changed.
-    std::unique_ptr<TGraphic> NewCopy() const override;
+    std::unique_ptr<Graphic> NewCopy() const override;
     bool Opaque() const override { return !Empty(); }
 
     // Bytes of one stored row, padding included.
@@ -81,7 +81,7 @@ public:
 
     // True when the two bitmaps share one pixel store (for tests and for
     // callers that want to know whether a copy was made).
-    bool SharesPixelsWith(const TBitmap& other) const;
+    bool SharesPixelsWith(const Bitmap& other) const;
 
     // Identifies the pixels as they are now: the same pair means the same
     // pixels, so a rendition made from them may be reused.

@@ -16,7 +16,7 @@ constexpr uint32_t kColourTableBytes = 256 * 4;
 
 
 // The file's header in front of the bitmap's info and colour table.
-std::vector<uint8_t> FileHeader(const TBitmap& bitmap) {
+std::vector<uint8_t> FileHeader(const Bitmap& bitmap) {
     const std::vector<uint8_t> info = BitmapInfo(bitmap);
     const auto offset = static_cast<uint32_t>(kFileHeaderBytes + info.size());
     std::vector<uint8_t> file;
@@ -33,7 +33,7 @@ std::vector<uint8_t> FileHeader(const TBitmap& bitmap) {
 
 }  // namespace
 
-std::vector<uint8_t> BitmapInfo(const TBitmap& bitmap) {
+std::vector<uint8_t> BitmapInfo(const Bitmap& bitmap) {
     const bool eightBit = bitmap.BitsPerPixel() == 8;
     std::vector<uint8_t> info;
     info.reserve(kInfoHeaderBytes + (eightBit ? kColourTableBytes : 0));
@@ -59,13 +59,13 @@ std::vector<uint8_t> BitmapInfo(const TBitmap& bitmap) {
     return info;
 }
 
-std::vector<uint8_t> EncodeBitmapFile(const TBitmap& bitmap) {
+std::vector<uint8_t> EncodeBitmapFile(const Bitmap& bitmap) {
     std::vector<uint8_t> file = FileHeader(bitmap);
     if (bitmap.StorageBytes() > 0) file.insert(file.end(), bitmap.Bits(), bitmap.Bits() + bitmap.StorageBytes());
     return file;
 }
 
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName) {
+void SaveBitmapToFile(const Bitmap& bitmap, const std::string& fileName) {
     const std::vector<uint8_t> header = FileHeader(bitmap);
     CreatedFile file(fileName);
     file.WriteAll(header.data(), header.size());
@@ -74,7 +74,7 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName) {
     file.Commit();
 }
 
-TBitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {
+Bitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {
     const Exception invalid("Invalid bitmap");
     if (size < kFileHeaderBytes + kInfoHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') throw invalid;
     const uint64_t offset = Get32(bytes + 10);
@@ -85,10 +85,10 @@ TBitmap DecodeBitmapFile(const uint8_t* bytes, size_t size) {
     const uint32_t bits = Get16(info + 14);
     if (infoSize < kInfoHeaderBytes || Get32(info + 16) != 0 || width <= 0 || height <= 0 || (bits != 24 && bits != 8))
         throw invalid;
-    const uint64_t storage = TBitmap::RowBytesFor(width, static_cast<int>(bits)) * static_cast<uint64_t>(height);
+    const uint64_t storage = Bitmap::RowBytesFor(width, static_cast<int>(bits)) * static_cast<uint64_t>(height);
     if (offset > size || size - offset < storage) throw invalid;
 
-    TBitmap bitmap;
+    Bitmap bitmap;
     bitmap.SetBitsPerPixel(static_cast<int>(bits));
     bitmap.SetSizeUnpainted(width, height);
     if (bits == 8) {

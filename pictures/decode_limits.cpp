@@ -27,11 +27,11 @@ uint64_t MemoryBudget::Peak() const {
 }
 
 std::shared_ptr<BudgetCharge> MemoryBudget::Take(uint64_t bytes, bool needNow) {
-    if (bytes > limit_) throw EOutOfResources();
+    if (bytes > limit_) throw OutOfResources();
     std::unique_lock lock(mutex_);
     auto fits = [&] { return inUse_ + bytes <= limit_; };
     if (!fits()) {
-        if (!needNow) throw ENoRoomAhead();
+        if (!needNow) throw NoRoomAhead();
         if (releaser_) {
             lock.unlock();
             releaser_();
@@ -39,7 +39,7 @@ std::shared_ptr<BudgetCharge> MemoryBudget::Take(uint64_t bytes, bool needNow) {
         }
         // Decodings in flight give their working memory back when they end.
         changed_.wait(lock, [&] { return fits() || takers_ == 0; });
-        if (!fits()) throw EOutOfResources();
+        if (!fits()) throw OutOfResources();
     }
     inUse_ += bytes;
     peak_ = std::max(peak_, inUse_);
@@ -49,7 +49,7 @@ std::shared_ptr<BudgetCharge> MemoryBudget::Take(uint64_t bytes, bool needNow) {
         return std::make_shared<BudgetCharge>(shared_from_this(), bytes);
     } catch (...) {
         Give(bytes, true);
-        throw EOutOfResources();
+        throw OutOfResources();
     }
 }
 

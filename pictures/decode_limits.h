@@ -33,16 +33,16 @@ inline constexpr int kMaxDecodePasses = 24;
 
 // A decoding that was told to stop. Not a failure of the picture: nothing
 // reports it, and the picture is decoded again when it is needed again.
-class EDecodeStopped : public Exception {
+class DecodeStopped : public Exception {
 public:
-    EDecodeStopped() : Exception("Decoding stopped") {}
+    DecodeStopped() : Exception("Decoding stopped") {}
 };
 
 // A decoding ahead of need that found no room in the budget: the picture is
 // decoded when it is needed, after pictures no longer shown have gone.
-class ENoRoomAhead : public Exception {
+class NoRoomAhead : public Exception {
 public:
-    ENoRoomAhead() : Exception("No room to decode ahead") {}
+    NoRoomAhead() : Exception("No room to decode ahead") {}
 };
 
 class MemoryBudget;
@@ -77,7 +77,7 @@ public:
 
     // Takes `bytes` for a decoding, given back when the returned charge goes. More than the
     // whole budget is "Out of system resources". When the rest of the budget
-    // is too small: a decoding ahead (`needNow` false) raises ENoRoomAhead;
+    // is too small: a decoding ahead (`needNow` false) raises NoRoomAhead;
     // one needed now first asks the owner to let go of what is not shown
     // (SetReleaser), then waits for the other decodings in flight to end,
     // and raises "Out of system resources" when the bytes still do not fit.

@@ -22,14 +22,14 @@ struct DecodeTicket::Shared {
     std::atomic<int> givenUp{0};
 };
 
-void DecodePicture(const TJPEGData* data, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits) {
+void DecodePicture(const JpegData* data, bool quantize8Bit, Bitmap& bitmap, const DecodeLimits& limits) {
     if (!data) return;
     DecodeJpeg(data->Bytes.data(), data->Bytes.size(), quantize8Bit, bitmap, limits);
 }
 
 // --- The ticket ---------------------------------------------------------------------
 
-DecodeTicket::DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const TJPEGData> data,
+DecodeTicket::DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const JpegData> data,
                            bool quantize8Bit)
     : shared_(std::move(shared)),
       loader_(std::move(loader)),
@@ -37,13 +37,13 @@ DecodeTicket::DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::s
       data_(std::move(data)),
       dataTried_(data_ != nullptr || !loader_) {}
 
-std::shared_ptr<const TJPEGData> DecodeTicket::Data() {
+std::shared_ptr<const JpegData> DecodeTicket::Data() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !loading_; });
     if (dataTried_) return data_;
     loading_ = true;
     lock.unlock();
-    std::shared_ptr<const TJPEGData> data;
+    std::shared_ptr<const JpegData> data;
     try {
         data = loader_();
     } catch (const std::exception& error) {
@@ -87,7 +87,7 @@ void DecodeTicket::Settle(std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
-TBitmap DecodeTicket::Take(TBitmap& partial) {
+Bitmap DecodeTicket::Take(Bitmap& partial) {
     std::unique_lock lock(mutex_);
     // A worker decoding it: its result, not a second decoding.
     changed_.wait(lock, [&] { return state_ != State::Running; });
@@ -121,8 +121,8 @@ void DecodeTicket::RunAhead() {
 }
 
 DecodeTicket::Outcome DecodeTicket::Run(bool ahead) {
-    const std::shared_ptr<const TJPEGData> data = Data();
-    TBitmap bitmap;
+    const std::shared_ptr<const JpegData> data = Data();
+    Bitmap bitmap;
     std::exception_ptr error;
     Outcome outcome = Outcome::Decoded;
     try {
@@ -132,9 +132,9 @@ DecodeTicket::Outcome DecodeTicket::Run(bool ahead) {
         limits.Memory = shared_->memory;
         limits.NeedNow = !ahead;
         DecodePicture(data.get(), quantize8Bit_, bitmap, limits);
-    } catch (const ENoRoomAhead&) {
+    } catch (const NoRoomAhead&) {
         outcome = Outcome::GivenBack;
-    } catch (const EDecodeStopped&) {
+    } catch (const DecodeStopped&) {
         // Cancelled ahead of need: whoever needs the picture decodes it.
         // Stopped for good: the result says so.
         if (ahead && !shared_->stop && !ProgramEndRequested()) outcome = Outcome::GivenBack;
@@ -239,7 +239,7 @@ std::shared_ptr<DecodeTicket> DecodeService::Submit(DecodeTicket::Loader load, b
     return Queue(std::make_shared<DecodeTicket>(shared_, std::move(load), nullptr, quantize8Bit), ahead);
 }
 
-std::shared_ptr<DecodeTicket> DecodeService::Submit(std::shared_ptr<const TJPEGData> data, bool quantize8Bit,
+std::shared_ptr<DecodeTicket> DecodeService::Submit(std::shared_ptr<const JpegData> data, bool quantize8Bit,
                                                     bool ahead) {
     return Queue(std::make_shared<DecodeTicket>(shared_, nullptr, std::move(data), quantize8Bit), ahead);
 }

@@ -37,18 +37,18 @@ class DecodeService;
 
 class DecodeTicket : public std::enable_shared_from_this<DecodeTicket> {
 public:
-    using Loader = std::function<std::shared_ptr<const TJPEGData>()>;
+    using Loader = std::function<std::shared_ptr<const JpegData>()>;
 
     // The stored bytes: at once for a ticket made from them, after the
     // read for one made from a loader (read once, whoever asks first; the
     // others wait). Null when the read failed; the caller then reads for
     // itself and reports what it finds.
-    std::shared_ptr<const TJPEGData> Data();
+    std::shared_ptr<const JpegData> Data();
 
     // The decoded bitmap: handed over when Done, waited for while Running,
     // decoded here when Waiting. Raises the decoding's error, with `partial`
     // set to what was decoded before it (see DecodeJpeg).
-    TBitmap Take(TBitmap& partial);
+    Bitmap Take(Bitmap& partial);
 
     // True once the pixels (or the failure) are there to take.
     bool Decoded() const;
@@ -67,7 +67,7 @@ public:
 
     // What a ticket shares with its service (and outlives it with).
     struct Shared;
-    DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const TJPEGData> data,
+    DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const JpegData> data,
                  bool quantize8Bit);
 
 private:
@@ -93,11 +93,11 @@ private:
     std::condition_variable changed_;        // the state, or the bytes' read, changed
     State state_ = State::Waiting;           // guarded by mutex_
     WorkerPool::JobId job_ = 0;              // guarded by mutex_; 0: not queued
-    std::shared_ptr<const TJPEGData> data_;  // guarded by mutex_
+    std::shared_ptr<const JpegData> data_;  // guarded by mutex_
     bool dataTried_ = false;                 // guarded by mutex_
     bool loading_ = false;                   // guarded by mutex_
     std::function<void()> settled_;          // guarded by mutex_
-    TBitmap bitmap_;                         // guarded by mutex_
+    Bitmap bitmap_;                         // guarded by mutex_
     std::exception_ptr error_;               // guarded by mutex_
 };
 
@@ -120,7 +120,7 @@ public:
     // first taker.
     std::shared_ptr<DecodeTicket> Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead);
     // A ticket for bytes already read.
-    std::shared_ptr<DecodeTicket> Submit(std::shared_ptr<const TJPEGData> data, bool quantize8Bit, bool ahead);
+    std::shared_ptr<DecodeTicket> Submit(std::shared_ptr<const JpegData> data, bool quantize8Bit, bool ahead);
 
     // Stops everything in flight and refuses new work: for a window closing.
     void Stop();
@@ -145,6 +145,6 @@ private:
 
 // Decodes `data` into `bitmap` (the synchronous path, shared by workers and
 // takers), under `limits`.
-void DecodePicture(const TJPEGData* data, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits);
+void DecodePicture(const JpegData* data, bool quantize8Bit, Bitmap& bitmap, const DecodeLimits& limits);
 
 }  // namespace pagefold

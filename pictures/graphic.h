@@ -1,5 +1,5 @@
-// TGraphic: what a picture holder can hold (a JPEG picture, a bitmap, later a
-// metafile), and TCanvas: what a graphic draws itself onto (the window's
+// Graphic: what a picture holder can hold (a JPEG picture, a bitmap, later a
+// metafile), and Canvas: what a graphic draws itself onto (the window's
 // off-screen image, or a metafile recording).
 #pragma once
 
@@ -9,19 +9,19 @@
 
 namespace pagefold {
 
-class TBitmap;
+class Bitmap;
 
-class TCanvas {
+class Canvas {
 public:
-    virtual ~TCanvas() = default;
+    virtual ~Canvas() = default;
     // One stretched source-copy of the whole bitmap into `dest`; a rectangle
     // with Right < Left or Bottom < Top mirrors the picture along that axis.
-    virtual void StretchDraw(const TRect& dest, const TBitmap& bitmap) = 0;
+    virtual void StretchDraw(const Rect& dest, const Bitmap& bitmap) = 0;
 };
 
-class TGraphic {
+class Graphic {
 public:
-    virtual ~TGraphic() = default;
+    virtual ~Graphic() = default;
 
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -30,24 +30,24 @@ public:
 
     // The bitmap a draw copies, or nullptr when drawing shows nothing. A JPEG
     // picture decodes on its first need, which may raise.
-    virtual const TBitmap* DrawingBitmap() = 0;
+    virtual const Bitmap* DrawingBitmap() = 0;
 
     // Draws the whole graphic stretched into `dest` (one stretched copy of
     // its bitmap; nothing for an empty one).
-    void Draw(TCanvas& canvas, const TRect& dest);
+    void Draw(Canvas& canvas, const Rect& dest);
 
     // A new graphic of the same class with default settings that shares this
     // one's data (the rule by which picture holders copy).
-    virtual std::unique_ptr<TGraphic> NewCopy() const = 0;
+    virtual std::unique_ptr<Graphic> NewCopy() const = 0;
 
     // True when a draw, as things stand, paints every pixel of its rectangle
     // (a decoded, non-empty picture).
     virtual bool Opaque() const = 0;
 
 protected:
-    TGraphic() = default;
-    TGraphic(const TGraphic&) = default;
-    TGraphic& operator=(const TGraphic&) = default;
+    Graphic() = default;
+    Graphic(const Graphic&) = default;
+    Graphic& operator=(const Graphic&) = default;
 };
 
 }  // namespace pagefold

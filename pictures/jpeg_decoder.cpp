@@ -1,6 +1,6 @@
 // libjpeg reports a fatal error by calling a hook that must not return. The
 // hook here jumps back (longjmp) to the C++ frame that made the library call,
-// which then raises EJPEG; nothing is ever thrown through the library's C
+// which then raises JpegError; nothing is ever thrown through the library's C
 // frames. Every library call runs inside Guarded(), whose frame holds only
 // plain data, so the jump skips no destructor.
 #include "pictures/jpeg_decoder.h"
@@ -217,22 +217,22 @@ struct Decompressor {
     Decompressor& operator=(const Decompressor&) = delete;
 
     // Runs `step` (library calls over plain data only); a fatal library
-    // error lands back here and is raised as EJPEG.
+    // error lands back here and is raised as JpegError.
     template <class Step>
     void Guarded(Step&& step) {
         if (RunGuarded(step)) return;
         switch (errors.reason) {
             case LeftBecause::Stopped:
-                throw EDecodeStopped();
+                throw DecodeStopped();
             case LeftBecause::TooManyScans:
-                throw EJPEG(0, "JPEG error: the picture has more than " + std::to_string(kMaxScans) + " scans");
+                throw JpegError(0, "JPEG error: the picture has more than " + std::to_string(kMaxScans) + " scans");
             case LeftBecause::TooMuchWork:
-                throw EJPEG(0, "JPEG error: decoding the picture takes more than " + std::to_string(maxPasses) +
+                throw JpegError(0, "JPEG error: decoding the picture takes more than " + std::to_string(maxPasses) +
                                    " passes over it");
             case LeftBecause::LibraryError:
                 break;
         }
-        throw EJPEG(errors.pub.msg_code);
+        throw JpegError(errors.pub.msg_code);
     }
 
 private:
@@ -353,7 +353,7 @@ bool SetUpOutput(Decompressor& d, bool quantize8Bit) {
 }
 
 uint64_t BitmapBytes(const jpeg_decompress_struct& cinfo, int bitsPerPixel) {
-    return TBitmap::RowBytesFor(static_cast<int>(cinfo.output_width), bitsPerPixel) *
+    return Bitmap::RowBytesFor(static_cast<int>(cinfo.output_width), bitsPerPixel) *
            static_cast<uint64_t>(cinfo.output_height);
 }
 
@@ -394,10 +394,10 @@ JpegHeader ReadJpegHeaderFromFile(int fd, int64_t start, int64_t length) {
 uint64_t DecodedBytes(const JpegHeader& header) {
     // Grayscale pictures decode to 8 bits a pixel, all others to 24.
     const int bitsPerPixel = header.Components == 1 ? 8 : 24;
-    return TBitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
+    return Bitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
 }
 
-void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap, const DecodeLimits& limits) {
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bitmap, const DecodeLimits& limits) {
     Decompressor d(bytes, size, limits);
     d.Create();
     d.ReadHeader();
@@ -409,7 +409,7 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& b
     const bool quantize = SetUpOutput(d, quantize8Bit);
     const int bitsPerPixel = quantize ? 8 : 24;
     const uint64_t storage = BitmapBytes(cinfo, bitsPerPixel);
-    if (storage > kMaxBitmapBytes) throw EOutOfResources();
+    if (storage > kMaxBitmapBytes) throw OutOfResources();
 
     // The picture's whole share of the memory budget is taken before the
     // library or we allocate anything; the library is held to its part.
@@ -422,7 +422,7 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& b
     }
     struct KeepBitmapShare {
         std::shared_ptr<BudgetCharge>& charge;
-        TBitmap& bitmap;
+        Bitmap& bitmap;
         ~KeepBitmapShare() {
             if (!charge) return;
             charge->Keep(bitmap.Empty() ? 0 : bitmap.StorageBytes());

@@ -1,5 +1,5 @@
 // The one place that talks to the JPEG library. Fatal library errors come
-// back as EJPEG with the library's own message code; warnings are silent.
+// back as JpegError with the library's own message code; warnings are silent.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 namespace pagefold {
 
-class TBitmap;
+class Bitmap;
 
 struct JpegHeader {
     int Width = 0;
@@ -36,12 +36,12 @@ uint64_t DecodedBytes(const JpegHeader& header);
 // grayscale. Rows go straight into the bitmap. On an error the bitmap keeps
 // what it holds at that moment (empty before the size is known, afterwards
 // full-size with the rows not yet reached still white) and the error is
-// raised: EJPEG for the library's errors and for a picture past the scan or
+// raised: JpegError for the library's errors and for a picture past the scan or
 // work limits, "Out of system resources" for a picture whose bitmap would
-// pass the size limit or that does not fit the memory budget, EDecodeStopped
-// when a stop flag was raised, ENoRoomAhead for a decoding ahead of need that
+// pass the size limit or that does not fit the memory budget, DecodeStopped
+// when a stop flag was raised, NoRoomAhead for a decoding ahead of need that
 // found the budget full.
-void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, TBitmap& bitmap,
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bitmap,
                 const DecodeLimits& limits = {});
 
 }  // namespace pagefold

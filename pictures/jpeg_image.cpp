@@ -6,18 +6,18 @@
 
 namespace pagefold {
 namespace {
-TJPEGPixelFormat gDefaultPixelFormat = TJPEGPixelFormat::jf24Bit;
+JpegPixelFormat gDefaultPixelFormat = JpegPixelFormat::TrueColour;
 }
 
-void TJPEGImage::SetDefaultPixelFormat(TJPEGPixelFormat format) { gDefaultPixelFormat = format; }
-TJPEGPixelFormat TJPEGImage::DefaultPixelFormat() { return gDefaultPixelFormat; }
+void JpegImage::SetDefaultPixelFormat(JpegPixelFormat format) { gDefaultPixelFormat = format; }
+JpegPixelFormat JpegImage::DefaultPixelFormat() { return gDefaultPixelFormat; }
 
-TJPEGImage::TJPEGImage() : PixelFormat(gDefaultPixelFormat) {}
+JpegImage::JpegImage() : PixelFormat(gDefaultPixelFormat) {}
 
-void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes) {
+void JpegImage::LoadFromBytes(std::vector<uint8_t> bytes) {
     bitmap_.reset();
     ticket_.reset();
-    auto data = std::make_shared<TJPEGData>();
+    auto data = std::make_shared<JpegData>();
     data->Bytes = std::move(bytes);
     data_ = data;
     if (data->Bytes.empty()) return;  // holds data, size 0 x 0; the first decoding fails
@@ -26,24 +26,24 @@ void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes) {
     data->Height = header.Height;
 }
 
-void TJPEGImage::LoadFromData(std::shared_ptr<const TJPEGData> data) {
+void JpegImage::LoadFromData(std::shared_ptr<const JpegData> data) {
     bitmap_.reset();
     ticket_.reset();
     data_ = std::move(data);
 }
 
-void TJPEGImage::Assign(const TJPEGImage& source) {
+void JpegImage::Assign(const JpegImage& source) {
     if (&source == this) return;
     data_ = source.data_;
     bitmap_ = source.bitmap_;  // shares the pixels until one copy changes
     ticket_ = source.bitmap_ ? nullptr : source.ticket_;
 }
 
-void TJPEGImage::DecodeThrough(std::shared_ptr<DecodeTicket> ticket) {
+void JpegImage::DecodeThrough(std::shared_ptr<DecodeTicket> ticket) {
     if (!bitmap_) ticket_ = std::move(ticket);
 }
 
-const TBitmap& TJPEGImage::Bitmap() {
+const Bitmap& JpegImage::Decoded() {
     if (bitmap_) return *bitmap_;
     // The bitmap belongs to the picture before decoding starts, so a failed
     // decoding leaves it in place and the picture is never decoded twice.
@@ -52,34 +52,34 @@ const TBitmap& TJPEGImage::Bitmap() {
         const std::shared_ptr<DecodeTicket> ticket = std::move(ticket_);
         *bitmap_ = ticket->Take(*bitmap_);
     } else if (data_) {
-        DecodeJpeg(data_->Bytes.data(), data_->Bytes.size(), PixelFormat == TJPEGPixelFormat::jf8Bit, *bitmap_);
+        DecodeJpeg(data_->Bytes.data(), data_->Bytes.size(), PixelFormat == JpegPixelFormat::EightBit, *bitmap_);
     }
     return *bitmap_;
 }
 
-void TJPEGImage::SaveToFile(const std::string& fileName) const {
+void JpegImage::SaveToFile(const std::string& fileName) const {
     CreatedFile file(fileName);
     if (data_) file.WriteAll(data_->Bytes.data(), data_->Bytes.size());
     file.Commit();
 }
 
-int TJPEGImage::Width() const {
+int JpegImage::Width() const {
     if (bitmap_) return bitmap_->Width();
     return data_ ? data_->Width : 0;
 }
 
-int TJPEGImage::Height() const {
+int JpegImage::Height() const {
     if (bitmap_) return bitmap_->Height();
     return data_ ? data_->Height : 0;
 }
 
-const TBitmap* TJPEGImage::DrawingBitmap() {
+const Bitmap* JpegImage::DrawingBitmap() {
     if (!data_ && !bitmap_) return nullptr;
-    return &Bitmap();
+    return &Decoded();
 }
 
-std::unique_ptr<TGraphic> TJPEGImage::NewCopy() const {
-    auto copy = std::make_unique<TJPEGImage>();
+std::unique_ptr<Graphic> JpegImage::NewCopy() const {
+    auto copy = std::make_unique<JpegImage>();
     copy->Assign(*this);
     return copy;
 }

@@ -1,4 +1,4 @@
-// TJPEGImage: one album picture as its JPEG bytes, exactly as loaded, plus the
+// JpegImage: one album picture as its JPEG bytes, exactly as loaded, plus the
 // bitmap decoded from them the first time a bitmap is needed.
 #pragma once
 
@@ -13,40 +13,40 @@
 
 namespace pagefold {
 
-enum class TJPEGPixelFormat { jf24Bit, jf8Bit };
+enum class JpegPixelFormat { TrueColour, EightBit };
 
 class DecodeTicket;
 
 // The stored JPEG bytes, shared by a picture and all its copies, with the
 // size read from the frame header (0 x 0 until a header has been read).
-struct TJPEGData {
+struct JpegData {
     std::vector<uint8_t> Bytes;
     int Width = 0;
     int Height = 0;
 };
 
-class TJPEGImage : public TGraphic {
+class JpegImage : public Graphic {
 public:
     // Process-wide defaults that every new picture starts with. The pixel
     // format is 8-bit only on displays of 8 or fewer bits per pixel.
-    static void SetDefaultPixelFormat(TJPEGPixelFormat format);
-    static TJPEGPixelFormat DefaultPixelFormat();
+    static void SetDefaultPixelFormat(JpegPixelFormat format);
+    static JpegPixelFormat DefaultPixelFormat();
     static constexpr int kDefaultQuality = 90;
 
-    TJPEGImage();
+    JpegImage();
 
     // Stores `bytes` as the picture's new, unshared data, drops any decoded
-    // bitmap and reads the header. Raises EJPEG when the header cannot be
+    // bitmap and reads the header. Raises JpegError when the header cannot be
     // read; the bytes then stay stored with a 0 x 0 size.
     void LoadFromBytes(std::vector<uint8_t> bytes);
     // Shares `data` (bytes whose header is read already) as the picture's
     // stored data, and drops any decoded bitmap.
-    void LoadFromData(std::shared_ptr<const TJPEGData> data);
+    void LoadFromData(std::shared_ptr<const JpegData> data);
 
     // Shares the source's stored data and takes a copy of its decoded bitmap
     // if it has one (or shares its decoding ticket). Quality and pixel format
     // stay as they are.
-    void Assign(const TJPEGImage& source);
+    void Assign(const JpegImage& source);
 
     // The pixels, when first needed, come from `ticket` (a decoding of these
     // same bytes that may have run ahead on a worker) instead of a decoding
@@ -56,7 +56,7 @@ public:
     // The decoded bitmap, decoding first if there is none yet. A failed
     // decoding raises once; the partial bitmap stays and is returned from
     // then on without a second attempt.
-    const TBitmap& Bitmap();
+    const Bitmap& Decoded();
     bool HasBitmap() const { return bitmap_.has_value(); }
 
     // Writes the stored bytes, unchanged, to a new file.
@@ -65,19 +65,19 @@ public:
     int Width() const override;
     int Height() const override;
     bool Empty() const override { return data_ == nullptr; }
-    const TBitmap* DrawingBitmap() override;
-    std::unique_ptr<TGraphic> NewCopy() const override;
+    const Bitmap* DrawingBitmap() override;
+    std::unique_ptr<Graphic> NewCopy() const override;
     bool Opaque() const override { return bitmap_.has_value() && !bitmap_->Empty(); }
 
-    const TJPEGData* Data() const { return data_.get(); }
-    const std::shared_ptr<const TJPEGData>& SharedData() const { return data_; }
+    const JpegData* Data() const { return data_.get(); }
+    const std::shared_ptr<const JpegData>& SharedData() const { return data_; }
 
     int CompressionQuality = kDefaultQuality;
-    TJPEGPixelFormat PixelFormat;
+    JpegPixelFormat PixelFormat;
 
 private:
-    std::shared_ptr<const TJPEGData> data_;
-    std::optional<TBitmap> bitmap_;
+    std::shared_ptr<const JpegData> data_;
+    std::optional<Bitmap> bitmap_;
     std::shared_ptr<DecodeTicket> ticket_;
 };
 

@@ -131,7 +131,7 @@ private:
 
 // --- Reading DIBs back ---------------------------------------------------------
 
-TBitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
+Bitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
     const Exception invalid("Invalid metafile");
     if (infoSize < 40) throw invalid;
     const uint32_t headerSize = Get32(info);
@@ -142,9 +142,9 @@ TBitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_
         (bitCount != 24 && bitCount != 8) || height == INT32_MIN)
         throw invalid;
     const int rows = height < 0 ? -height : height;
-    TBitmap bitmap;
+    Bitmap bitmap;
     bitmap.SetBitsPerPixel(static_cast<int>(bitCount));
-    const uint64_t storage = TBitmap::RowBytesFor(width, static_cast<int>(bitCount)) * static_cast<uint64_t>(rows);
+    const uint64_t storage = Bitmap::RowBytesFor(width, static_cast<int>(bitCount)) * static_cast<uint64_t>(rows);
     if (storage > kMaxBitmapBytes || storage > bitsSize) throw invalid;
     bitmap.SetSizeUnpainted(width, rows);
     if (bitCount == 8) {
@@ -164,7 +164,7 @@ TBitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_
     return bitmap;
 }
 
-TBitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
+Bitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
     const Exception invalid("Invalid metafile");
     size_t at = 0;
     while (at + 8 <= size) {
@@ -188,7 +188,7 @@ TBitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) 
     throw invalid;
 }
 
-TBitmap ReadWmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
+Bitmap ReadWmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
     const Exception invalid("Invalid metafile");
     size_t at = 0;
     int placeableWidth = 0, placeableHeight = 0;
@@ -244,21 +244,21 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 
 bool HasWmfExtension(const std::string& fileName) { return LowerExtensionOf(fileName) == "wmf"; }
 
-// --- TMetafile -------------------------------------------------------------------
+// --- Metafile -------------------------------------------------------------------
 
-void TMetafile::SetWidth(int pixels) {
+void Metafile::SetWidth(int pixels) {
     if (recording_.empty()) pendingWidth_ = pixels;
 }
 
-void TMetafile::SetHeight(int pixels) {
+void Metafile::SetHeight(int pixels) {
     if (recording_.empty()) pendingHeight_ = pixels;
 }
 
-int TMetafile::Width() const { return recording_.empty() ? pendingWidth_ : recordedWidth_; }
-int TMetafile::Height() const { return recording_.empty() ? pendingHeight_ : recordedHeight_; }
+int Metafile::Width() const { return recording_.empty() ? pendingWidth_ : recordedWidth_; }
+int Metafile::Height() const { return recording_.empty() ? pendingHeight_ : recordedHeight_; }
 
-std::unique_ptr<TGraphic> TMetafile::NewCopy() const {
-    auto copy = std::make_unique<TMetafile>();
+std::unique_ptr<Graphic> Metafile::NewCopy() const {
+    auto copy = std::make_unique<Metafile>();
     copy->frameWidth_ = frameWidth_;
     copy->frameHeight_ = frameHeight_;
     copy->recordedWidth_ = recordedWidth_;
@@ -345,7 +345,7 @@ WmfRecords TranslateRecords(const std::vector<uint8_t>& recording, int32_t right
     while (at + 8 <= recording.size()) {
         const uint8_t* r = emf + at;
         const uint32_t type = Get32(r), length = Get32(r + 4);
-        if (length < 8 || at + length > recording.size()) throw EOutOfResources();
+        if (length < 8 || at + length > recording.size()) throw OutOfResources();
         switch (type) {
             case EMR_EXTCREATEFONTINDIRECTW: {
                 objectIndex[Get32(r + 8) & 15] = nextIndex++;
@@ -387,7 +387,7 @@ WmfRecords TranslateRecords(const std::vector<uint8_t>& recording, int32_t right
             case EMR_STRETCHDIBITS: {
                 const uint32_t offBmi = Get32(r + kStretchBmiOffset), cbBmi = Get32(r + kStretchBmiSize);
                 const uint32_t offBits = Get32(r + kStretchBitsOffset), cbBits = Get32(r + kStretchBitsSize);
-                if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw EOutOfResources();
+                if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw OutOfResources();
                 out.Begin(META_STRETCHDIB);
                 w.U32(Get32(r + kStretchRasterOperation));
                 w.U16(Get32(r + kStretchUsage));
@@ -444,8 +444,8 @@ std::vector<uint8_t> PlaceableFile(const WmfRecords& records, int32_t right, int
 
 }  // namespace
 
-std::vector<uint8_t> TMetafile::PlaceableBytes() const {
-    if (recording_.size() < kHeaderBytes) throw EOutOfResources();
+std::vector<uint8_t> Metafile::PlaceableBytes() const {
+    if (recording_.size() < kHeaderBytes) throw OutOfResources();
     const uint8_t* emf = recording_.data();
     const int32_t deviceWidth = GetI32(emf + kEmfDevicePixels), deviceHeight = GetI32(emf + kEmfDevicePixels + 4);
     const int32_t mmWidth = GetI32(emf + kEmfDeviceMillimetres), mmHeight = GetI32(emf + kEmfDeviceMillimetres + 4);
@@ -457,7 +457,7 @@ std::vector<uint8_t> TMetafile::PlaceableBytes() const {
     return PlaceableFile(TranslateRecords(recording_, right, bottom, pixelsWide, pixelsHigh), right, bottom);
 }
 
-void TMetafile::SaveToFile(const std::string& fileName) const {
+void Metafile::SaveToFile(const std::string& fileName) const {
     const bool placeable = HasWmfExtension(fileName) || !Enhanced;
     // Everything is ready before the file is made, so a failure leaves no file.
     std::vector<uint8_t> bytes;
@@ -476,12 +476,12 @@ void TMetafile::SaveToFile(const std::string& fileName) const {
     file.Commit();
 }
 
-// --- TMetafileCanvas -----------------------------------------------------------
+// --- MetafileCanvas -----------------------------------------------------------
 
-TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const ReferenceDevice& device)
+MetafileCanvas::MetafileCanvas(Metafile& metafile, const ReferenceDevice& device)
     : metafile_(&metafile), device_(device) {
     if (device.WidthMm <= 0 || device.HeightMm <= 0 || device.WidthPx <= 0 || device.HeightPx <= 0)
-        throw EOutOfResources();
+        throw OutOfResources();
     frameWidth_ = metafile.frameWidth_;
     frameHeight_ = metafile.frameHeight_;
     if (frameWidth_ == 0)
@@ -529,16 +529,16 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const ReferenceDevice& dev
     recordCount_ += r.Count();
 }
 
-TMetafileCanvas::~TMetafileCanvas() { Close(); }
+MetafileCanvas::~MetafileCanvas() { Close(); }
 
-void TMetafileCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
+void MetafileCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
     if (!metafile_ || bitmap.Empty()) return;
     EmfRecorder r(records_);
     r.Simple(EMR_SETSTRETCHBLTMODE, kColorOnColor);
 
     const std::vector<uint8_t> info = BitmapInfo(bitmap);
     const auto bitsSize = static_cast<uint32_t>(bitmap.StorageBytes());
-    const TRect box = Normalized(dest);
+    const Rect box = Normalized(dest);
     r.Begin(EMR_STRETCHDIBITS);
     Writer& w = r.W();
     w.I32(box.Left);
@@ -567,7 +567,7 @@ void TMetafileCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
     drawn_ = true;
 }
 
-void TMetafileCanvas::Close() {
+void MetafileCanvas::Close() {
     if (!metafile_) return;
     EmfRecorder r(records_);
     r.Begin(EMR_EOF);
@@ -616,7 +616,7 @@ void TMetafileCanvas::Close() {
     w.I32(device_.HeightMm * 1000);
     std::copy(header.begin(), header.end(), records_.begin());
 
-    TMetafile& metafile = *metafile_;
+    Metafile& metafile = *metafile_;
     metafile.recording_ = std::move(records_);
     metafile.frameWidth_ = frameWidth_;
     metafile.frameHeight_ = frameHeight_;
@@ -628,7 +628,7 @@ void TMetafileCanvas::Close() {
 
 // --- Reading -------------------------------------------------------------------------
 
-TBitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
+Bitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
     if (size >= 88 && Get32(bytes) == EMR_HEADER && Get32(bytes + 40) == kEmfSignature)
         return ReadEmf(bytes, size, widthPx, heightPx);
     return ReadWmf(bytes, size, widthPx, heightPx);

@@ -1,4 +1,4 @@
-// TMetafile and TMetafileCanvas: a drawing recorded as an enhanced metafile
+// Metafile and MetafileCanvas: a drawing recorded as an enhanced metafile
 // (EMF), with its frame in 0.01 mm, saved either as the recorded EMF bytes or
 // converted to Windows-metafile records (anisotropic mapping) behind the
 // 22-byte placeable header. Linux has no metafile services; this is our own
@@ -14,7 +14,7 @@
 
 namespace pagefold {
 
-class TBitmap;
+class Bitmap;
 
 // The screen the recording refers to: its size in millimetres and pixels.
 struct ReferenceDevice {
@@ -28,7 +28,7 @@ struct ReferenceDevice {
 // (halves away from zero); -1 when c is 0.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
-class TMetafile : public TGraphic {
+class Metafile : public Graphic {
 public:
     // Before anything is recorded, the size in pixels the recording will have.
     void SetWidth(int pixels);
@@ -37,8 +37,8 @@ public:
     int Width() const override;
     int Height() const override;
     bool Empty() const override { return recording_.empty(); }
-    const TBitmap* DrawingBitmap() override { return nullptr; }
-    std::unique_ptr<TGraphic> NewCopy() const override;
+    const Bitmap* DrawingBitmap() override { return nullptr; }
+    std::unique_ptr<Graphic> NewCopy() const override;
     bool Opaque() const override { return false; }
 
     // Frame of the recording in 0.01 mm (0 x 0 until set or recorded).
@@ -60,7 +60,7 @@ public:
     bool Enhanced = true;
 
 private:
-    friend class TMetafileCanvas;
+    friend class MetafileCanvas;
     int pendingWidth_ = 0;
     int pendingHeight_ = 0;
     int frameWidth_ = 0;
@@ -72,25 +72,25 @@ private:
 
 // A recording surface on a metafile; the recording goes to the metafile when
 // the canvas is destroyed (or Close() is called).
-class TMetafileCanvas : public TCanvas {
+class MetafileCanvas : public Canvas {
 public:
-    TMetafileCanvas(TMetafile& metafile, const ReferenceDevice& device);
-    ~TMetafileCanvas() override;
-    TMetafileCanvas(const TMetafileCanvas&) = delete;
-    TMetafileCanvas& operator=(const TMetafileCanvas&) = delete;
+    MetafileCanvas(Metafile& metafile, const ReferenceDevice& device);
+    ~MetafileCanvas() override;
+    MetafileCanvas(const MetafileCanvas&) = delete;
+    MetafileCanvas& operator=(const MetafileCanvas&) = delete;
 
     // Records the stretch mode and one stretched source-copy of the whole
     // bitmap into `dest` (reference pixels).
-    void StretchDraw(const TRect& dest, const TBitmap& bitmap) override;
+    void StretchDraw(const Rect& dest, const Bitmap& bitmap) override;
     void Close();
 
 private:
-    TMetafile* metafile_;
+    Metafile* metafile_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     std::vector<uint8_t> records_;
     uint32_t recordCount_ = 0;
-    TRect bounds_;
+    Rect bounds_;
     bool drawn_ = false;
     ReferenceDevice device_;
 };
@@ -98,7 +98,7 @@ private:
 // Reads back a metafile of the kind we write (enhanced, placeable or plain
 // Windows metafile): the bitmap its stretched copy draws, and the size of the
 // drawing in pixels. Raises "Invalid metafile" for anything else.
-TBitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx);
+Bitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx);
 
 // The name's extension says placeable Windows metafile: ".wmf" in any case,
 // taken after the last "/" from the last ".".

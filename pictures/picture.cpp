@@ -4,18 +4,18 @@
 
 namespace pagefold {
 
-void TGraphic::Draw(TCanvas& canvas, const TRect& dest) {
-    const TBitmap* bitmap = DrawingBitmap();
+void Graphic::Draw(Canvas& canvas, const Rect& dest) {
+    const Bitmap* bitmap = DrawingBitmap();
     if (bitmap && !bitmap->Empty()) canvas.StretchDraw(dest, *bitmap);
 }
 
-void TPicture::Assign(const TGraphic* source) {
-    std::unique_ptr<TGraphic> copy = source ? source->NewCopy() : nullptr;
+void PictureHolder::Assign(const Graphic* source) {
+    std::unique_ptr<Graphic> copy = source ? source->NewCopy() : nullptr;
     graphic_ = std::move(copy);
     Changed();
 }
 
-void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+void PictureHolder::SetGraphic(std::unique_ptr<Graphic> graphic) {
     graphic_ = std::move(graphic);
     Changed();
 }

@@ -1,4 +1,4 @@
-// TPicture: the holder a page view keeps its picture in. Taking a picture
+// PictureHolder: the holder a page view keeps its picture in. Taking a picture
 // makes a new graphic of the same class, with default settings, that shares
 // the source's data; the holder's owner hears of every change.
 #pragma once
@@ -10,22 +10,22 @@
 
 namespace pagefold {
 
-class TPicture {
+class PictureHolder {
 public:
-    TPicture() = default;
-    TPicture(const TPicture&) = delete;
-    TPicture& operator=(const TPicture&) = delete;
+    PictureHolder() = default;
+    PictureHolder(const PictureHolder&) = delete;
+    PictureHolder& operator=(const PictureHolder&) = delete;
 
     // The graphic held, or none.
-    TGraphic* Graphic() const { return graphic_.get(); }
+    Graphic* Held() const { return graphic_.get(); }
 
     // Copy rule: frees what was held, then holds a new copy of `source`
     // sharing its data (none when `source` is null). Tells the owner.
-    void Assign(const TGraphic* source);
-    void Assign(const TPicture& source) { Assign(source.Graphic()); }
+    void Assign(const Graphic* source);
+    void Assign(const PictureHolder& source) { Assign(source.Held()); }
 
     // Holds `graphic` itself (the built-in pictures). Tells the owner.
-    void SetGraphic(std::unique_ptr<TGraphic> graphic);
+    void SetGraphic(std::unique_ptr<Graphic> graphic);
 
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
@@ -38,7 +38,7 @@ private:
         if (OnChange) OnChange();
     }
 
-    std::unique_ptr<TGraphic> graphic_;
+    std::unique_ptr<Graphic> graphic_;
 };
 
 }  // namespace pagefold

@@ -28,7 +28,7 @@ inline int PickSource(int64_t j, int64_t n, int64_t s) { return static_cast<int>
 
 }  // namespace
 
-void StretchDraw(PixelSurface& surface, const TRect& clip, const TRect& dest, const TBitmap& bitmap) {
+void StretchDraw(PixelSurface& surface, const Rect& clip, const Rect& dest, const Bitmap& bitmap) {
     if (bitmap.Empty()) return;
     const bool mirrorX = dest.Right < dest.Left;
     const bool mirrorY = dest.Bottom < dest.Top;
@@ -88,8 +88,8 @@ void StretchDraw(PixelSurface& surface, const TRect& clip, const TRect& dest, co
     }
 }
 
-TBitmap RowsPickedFor(const TBitmap& bitmap, int height) {
-    TBitmap rows;
+Bitmap RowsPickedFor(const Bitmap& bitmap, int height) {
+    Bitmap rows;
     rows.SetBitsPerPixel(bitmap.BitsPerPixel());
     if (bitmap.Empty() || height <= 0) return rows;
     rows.SetSizeUnpainted(bitmap.Width(), height);
@@ -99,7 +99,7 @@ TBitmap RowsPickedFor(const TBitmap& bitmap, int height) {
     return rows;
 }
 
-void SurfaceCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
+void SurfaceCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
     pagefold::StretchDraw(surface_, clip_, dest, bitmap);
 }
 

@@ -15,7 +15,7 @@
 
 namespace pagefold {
 
-class TBitmap;
+class Bitmap;
 
 class PixelSurface {
 public:
@@ -48,21 +48,21 @@ constexpr uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {
 // The rows StretchDraw picks from `bitmap` for a destination `height` rows
 // tall, as a bitmap of that height: stretched to that height it gives the
 // same pixels as `bitmap` does, while reading a fraction of the memory.
-TBitmap RowsPickedFor(const TBitmap& bitmap, int height);
+Bitmap RowsPickedFor(const Bitmap& bitmap, int height);
 
 // Draws `bitmap` stretched into `dest`, touching only pixels inside `clip`
 // and the surface.
-void StretchDraw(PixelSurface& surface, const TRect& clip, const TRect& dest, const TBitmap& bitmap);
+void StretchDraw(PixelSurface& surface, const Rect& clip, const Rect& dest, const Bitmap& bitmap);
 
 // A canvas over a surface with a clipping rectangle.
-class SurfaceCanvas : public TCanvas {
+class SurfaceCanvas : public Canvas {
 public:
-    SurfaceCanvas(PixelSurface& surface, const TRect& clip) : surface_(surface), clip_(clip) {}
-    void StretchDraw(const TRect& dest, const TBitmap& bitmap) override;
+    SurfaceCanvas(PixelSurface& surface, const Rect& clip) : surface_(surface), clip_(clip) {}
+    void StretchDraw(const Rect& dest, const Bitmap& bitmap) override;
 
 private:
     PixelSurface& surface_;
-    TRect clip_;
+    Rect clip_;
 };
 
 }  // namespace pagefold

@@ -15,7 +15,7 @@ class DesktopMetrics {
 public:
     virtual ~DesktopMetrics() = default;
     // The virtual desktop spanning all monitors.
-    virtual TRect VirtualDesktop() const = 0;
+    virtual Rect VirtualDesktop() const = 0;
     // Two presses of one button are a double click within this time (ms) ...
     virtual int DoubleClickTime() const = 0;
     // ... and this many pixels of each other, horizontally and vertically.
@@ -31,7 +31,7 @@ class ImageFileReader {
 public:
     virtual ~ImageFileReader() = default;
     // The image in the file as a 24-bit bitmap, or nothing when it cannot be read.
-    virtual std::optional<TBitmap> ReadImageFile(const std::string& path) = 0;
+    virtual std::optional<Bitmap> ReadImageFile(const std::string& path) = 0;
 };
 
 }  // namespace pagefold

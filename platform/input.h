@@ -5,17 +5,17 @@
 
 namespace pagefold {
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class MouseButton { Left, Right, Middle };
 
 // Keys and buttons held, and the double-click mark of a second press.
-using TShiftState = uint8_t;
-inline constexpr TShiftState ssShift = 1 << 0;
-inline constexpr TShiftState ssAlt = 1 << 1;
-inline constexpr TShiftState ssCtrl = 1 << 2;
-inline constexpr TShiftState ssLeft = 1 << 3;
-inline constexpr TShiftState ssRight = 1 << 4;
-inline constexpr TShiftState ssMiddle = 1 << 5;
-inline constexpr TShiftState ssDouble = 1 << 6;
+using ShiftState = uint8_t;
+inline constexpr ShiftState kShiftKey = 1 << 0;
+inline constexpr ShiftState kAltKey = 1 << 1;
+inline constexpr ShiftState kCtrlKey = 1 << 2;
+inline constexpr ShiftState kLeftButton = 1 << 3;
+inline constexpr ShiftState kRightButton = 1 << 4;
+inline constexpr ShiftState kMiddleButton = 1 << 5;
+inline constexpr ShiftState kDoubleClick = 1 << 6;
 
 // Virtual-key codes the window's key handler receives (the platform maps its
 // own key codes onto these).

@@ -24,7 +24,7 @@ public:
     virtual ~ModalServices() = default;
     // Shows a popup menu with its top-left corner at `screen` and returns the
     // index of the chosen item, or -1 when it was dismissed.
-    virtual int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) = 0;
+    virtual int PopupMenu(Point screen, const std::vector<MenuEntry>& items) = 0;
     // The error report: `text` in a modal message box with the application
     // title as caption, an error icon and one OK button.
     virtual void ErrorReport(const std::string& text) = 0;

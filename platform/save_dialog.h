@@ -14,7 +14,7 @@
 
 namespace pagefold {
 
-class TGraphic;
+class Graphic;
 
 struct SaveDialogFilter {
     std::string Description;  // "Bitmaps (*.bmp)"
@@ -54,7 +54,7 @@ public:
     virtual const std::string& Label() const = 0;    // above the picture
     virtual const std::string& Caption() const = 0;  // centred in the picture's panel
     virtual bool PreviewEnabled() const = 0;
-    virtual TGraphic* Picture() const = 0;  // nullptr: none
+    virtual Graphic* Picture() const = 0;  // nullptr: none
     // False while the selected picture is still being decoded: the column
     // shows no picture yet, and `ready` (SetOnPictureReady) is called on the
     // main thread once it can.
@@ -64,7 +64,7 @@ public:
 
 // Where a picture of w x h goes in a control of cw x ch: as large as fits
 // with its proportions kept, centred (a picture without a size fills it).
-inline TRect ScaledFit(int w, int h, int cw, int ch) {
+inline Rect ScaledFit(int w, int h, int cw, int ch) {
     int fw = cw, fh = ch;
     if (w > 0 && h > 0) {
         const double ratio = static_cast<double>(w) / h;
@@ -85,18 +85,18 @@ inline TRect ScaledFit(int w, int h, int cw, int ch) {
         }
     }
     const int left = (cw - fw) / 2, top = (ch - fh) / 2;
-    return TRect{left, top, left + fw, top + fh};
+    return Rect{left, top, left + fw, top + fh};
 }
 
 // The preview window's client size for a picture of `picture` pixels: the
 // picture at its own size plus the frame around it (`window` - `inner`, the
 // panel's 5-pixel border on each side), capped at three quarters of the
 // monitor. A picture of width 0 keeps the window's default.
-inline TPoint PreviewClientSize(TPoint picture, TPoint window, TPoint inner, TPoint monitor) {
+inline Point PreviewClientSize(Point picture, Point window, Point inner, Point monitor) {
     if (picture.X <= 0) return window;
     const int width = std::min(monitor.X * 3 / 4, window.X - inner.X + picture.X + 10);
     const int height = std::min(monitor.Y * 3 / 4, window.Y - inner.Y + picture.Y + 10);
-    return TPoint{width, height};
+    return Point{width, height};
 }
 
 }  // namespace pagefold

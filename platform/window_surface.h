@@ -12,7 +12,7 @@
 namespace pagefold {
 
 class PixelSurface;
-class TBitmap;
+class Bitmap;
 
 class WindowClient {
 public:
@@ -21,26 +21,26 @@ public:
     // Raw mouse input in client pixels (outside the window too while the
     // left button is held). `shift` holds the modifier keys and the buttons
     // down before this event; `timeMs` is the platform's event time.
-    virtual void MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs) = 0;
-    virtual void MouseReleased(TMouseButton button, TPoint client, TShiftState shift) = 0;
-    virtual void MouseMoved(TPoint client, TShiftState shift) = 0;
+    virtual void MousePressed(MouseButton button, Point client, ShiftState shift, int64_t timeMs) = 0;
+    virtual void MouseReleased(MouseButton button, Point client, ShiftState shift) = 0;
+    virtual void MouseMoved(Point client, ShiftState shift) = 0;
     // The platform took the mouse away (a menu or dialog opened, say).
     virtual void CaptureLost() = 0;
 
     // Every key press, auto-repeats included, as a virtual-key code.
-    virtual void KeyPressed(uint16_t key, TShiftState shift) = 0;
+    virtual void KeyPressed(uint16_t key, ShiftState shift) = 0;
     // The keyboard's context-menu request (menu key, Shift+F10): no position.
     virtual void ContextMenuRequested() = 0;
 
     // The desktop asks the window to close.
     virtual void CloseRequested() = 0;
     // The window was moved by someone else (the desktop).
-    virtual void Moved(TPoint position) = 0;
+    virtual void Moved(Point position) = 0;
 
     // Asked while painting `area`: the composed client area (up to date at
     // least inside `area`), or nullptr when this repaint was abandoned
     // (nothing of it may reach the screen).
-    virtual const PixelSurface* PaintFrame(const TRect& area) = 0;
+    virtual const PixelSurface* PaintFrame(const Rect& area) = 0;
 };
 
 class WindowSurface {
@@ -48,15 +48,15 @@ public:
     virtual ~WindowSurface() = default;
 
     // Shows the window with its top-left corner at `position` (screen pixels).
-    virtual void Show(TPoint position) = 0;
-    virtual void MoveTo(TPoint position) = 0;
+    virtual void Show(Point position) = 0;
+    virtual void MoveTo(Point position) = 0;
     // Marks an area for repainting; the paint comes later from the event loop.
-    virtual void Invalidate(const TRect& area) = 0;
+    virtual void Invalidate(const Rect& area) = 0;
     // Runs the pending paint now, if an area is marked.
     virtual void PaintNow() = 0;
     // The window's picture on the desktop (task bar, window switcher): made
     // from `picture`, at its proportions, at every size the desktop asks for.
-    virtual void SetIcon(const TBitmap& picture) = 0;
+    virtual void SetIcon(const Bitmap& picture) = 0;
     virtual void Hide() = 0;
     // Closes the window; for the main window this asks the program's loop to
     // end (the window stays on screen until it has).

@@ -1,5 +1,5 @@
 // The program from start to end on the fake platform: the single-instance
-// token, placement, FormCreate's errors, and shutdown.
+// token, placement, StartAlbum's errors, and shutdown.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -41,11 +41,11 @@ TEST(ApplicationTitleTest, NameCutAtTheFirstDotAndLoweredAfterTheFirstCharacter)
 }
 
 TEST(PlacementTest, CentredOnTheVirtualDesktopNeverBelowZero) {
-    EXPECT_EQ(CentredPosition(TRect{0, 0, 1024, 768}, 677, 535), (TPoint{173, 116}));
-    EXPECT_EQ(CentredPosition(TRect{0, 0, 2048, 768}, 677, 535), (TPoint{685, 116}));
-    EXPECT_EQ(CentredPosition(TRect{0, 0, 640, 480}, 677, 535), (TPoint{0, 0}));
-    EXPECT_EQ(CentredPosition(TRect{-1024, 0, 1024, 768}, 677, 535), (TPoint{685, 116})) << "origin not added";
-    EXPECT_EQ(CentredPosition(TRect{0, 0, 678, 536}, 677, 535), (TPoint{0, 0})) << "truncated";
+    EXPECT_EQ(CentredPosition(Rect{0, 0, 1024, 768}, 677, 535), (Point{173, 116}));
+    EXPECT_EQ(CentredPosition(Rect{0, 0, 2048, 768}, 677, 535), (Point{685, 116}));
+    EXPECT_EQ(CentredPosition(Rect{0, 0, 640, 480}, 677, 535), (Point{0, 0}));
+    EXPECT_EQ(CentredPosition(Rect{-1024, 0, 1024, 768}, 677, 535), (Point{685, 116})) << "origin not added";
+    EXPECT_EQ(CentredPosition(Rect{0, 0, 678, 536}, 677, 535), (Point{0, 0})) << "truncated";
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -180,13 +180,13 @@ TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
         fake_.KeyPress(vk::Space);
         fake_.Advance(700);
         fake_.AnswerMenu(0);  // &Exit
-        fake_.Press(TMouseButton::mbRight, TPoint{100, 100});
-        fake_.Release(TMouseButton::mbRight, TPoint{100, 100});
+        fake_.Press(MouseButton::Right, Point{100, 100});
+        fake_.Release(MouseButton::Right, Point{100, 100});
     };
     EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
     EXPECT_EQ(fake_.LoopsRun, 1);
     EXPECT_TRUE(fake_.Shown);
-    EXPECT_EQ(fake_.WindowPosition, (TPoint{173, 116}));
+    EXPECT_EQ(fake_.WindowPosition, (Point{173, 116}));
     EXPECT_TRUE(copyWhileRunning);
     EXPECT_TRUE(fake_.Closed);
     EXPECT_TRUE(fake_.Hidden);
@@ -228,7 +228,7 @@ TEST_F(AlbumProgramTest, AnyErrorFromTheWindowsConstructionIsReportedWithItsText
         std::string report;
     };
     const Case cases[] = {
-        {"our own error", [] { throw EReadError(); }, "Stream read error."},
+        {"our own error", [] { throw ReadError(); }, "Stream read error."},
         {"a standard error", [] { throw std::runtime_error("the display went away"); }, "the display went away."},
         {"no memory", [] { throw std::bad_alloc(); }, "Out of system resources."},
         {"something else", [] { throw 42; }, ""},
@@ -244,9 +244,9 @@ TEST_F(AlbumProgramTest, AnyErrorFromTheWindowsConstructionIsReportedWithItsText
 }
 
 TEST_F(AlbumProgramTest, PlacementFollowsTheDesktop) {
-    fake_.VirtualDesktopRect = TRect{0, 0, 2048, 768};
+    fake_.VirtualDesktopRect = Rect{0, 0, 2048, 768};
     RunAlbumProgram(fake_, album_, TokenFolder());
-    EXPECT_EQ(fake_.WindowPosition, (TPoint{685, 116}));
+    EXPECT_EQ(fake_.WindowPosition, (Point{685, 116}));
 }
 
 TEST_F(AlbumProgramTest, AnUntrustworthyTokenStopsTheStartWithAMessage) {

@@ -37,7 +37,7 @@ mode_t ModeOf(const std::string& path) {
     return info.st_mode;
 }
 
-const TJPEGImage* HeldJpeg(const TPicture& picture) { return dynamic_cast<const TJPEGImage*>(picture.Graphic()); }
+const JpegImage* HeldJpeg(const PictureHolder& picture) { return dynamic_cast<const JpegImage*>(picture.Held()); }
 
 class AlbumReaderTest : public ::testing::Test {
 protected:
@@ -77,9 +77,9 @@ TEST_F(AlbumReaderTest, OpensThroughAPrivateCopyAndLoadsEveryPicture) {
 
     const int sizes[3][2] = {{30, 20}, {8, 40}, {64, 2}};
     for (int32_t i = 0; i < 3; ++i) {
-        TPicture picture;
+        PictureHolder picture;
         reader_.LoadPicture(i, picture);
-        const TJPEGImage* jpeg = HeldJpeg(picture);
+        const JpegImage* jpeg = HeldJpeg(picture);
         ASSERT_NE(jpeg, nullptr);
         EXPECT_EQ(jpeg->Data()->Bytes, pictures[static_cast<size_t>(i)]) << "picture " << i;
         EXPECT_EQ(jpeg->Width(), sizes[i][0]);
@@ -112,13 +112,13 @@ TEST_F(AlbumReaderTest, FailedLoadsKeepTheViewsPicture) {
     reader_.OpenAlbum(WriteRaw(test::RawAlbum(kViewer, pictures, offsets, 4)));
     ASSERT_EQ(reader_.ImageCount, 4);
 
-    TPicture picture;
+    PictureHolder picture;
     reader_.LoadPicture(0, picture);
-    const TGraphic* before = picture.Graphic();
+    const Graphic* before = picture.Held();
     const std::string noSoi = "JPEG error #" + std::to_string(JERR_NO_SOI);
     EXPECT_EQ(MessageOf([&] { reader_.LoadPicture(1, picture); }), noSoi);
     EXPECT_EQ(MessageOf([&] { reader_.LoadPicture(2, picture); }), noSoi);
-    EXPECT_EQ(picture.Graphic(), before);
+    EXPECT_EQ(picture.Held(), before);
     reader_.LoadPicture(3, picture);
     EXPECT_EQ(HeldJpeg(picture)->Data()->Bytes, good);
 }

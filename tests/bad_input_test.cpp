@@ -73,7 +73,7 @@ TEST(BadPictureTest, EachGivesItsMessageOrDecodes) {
     // No time limit here: the work is bounded by the decoder's caps (the
     // 3000-scan case shows the scan cap).
     for (const Case& c : cases) {
-        TJPEGImage picture;
+        JpegImage picture;
         std::string loadMessage, decodeMessage;
         try {
             picture.LoadFromBytes(c.bytes);
@@ -87,12 +87,12 @@ TEST(BadPictureTest, EachGivesItsMessageOrDecodes) {
         }
         if (!loadMessage.empty()) continue;
         try {
-            picture.Bitmap();
+            picture.Decoded();
         } catch (const Exception& error) {
             decodeMessage = error.what();
         }
         EXPECT_EQ(decodeMessage, c.atDecode) << c.name;
-        EXPECT_NO_THROW(picture.Bitmap()) << c.name << ": never a second time";
+        EXPECT_NO_THROW(picture.Decoded()) << c.name << ": never a second time";
     }
 }
 
@@ -130,7 +130,7 @@ TEST(BadAlbumTest, EachGivesItsMessageAndTheWindowGoesOn) {
 
     const size_t heapBefore = HeapInUse();
     for (const Case& c : cases) {
-        test::AlbumWindow window;
+        test::FakeAlbum window;
         window.OpenAlbum({});
         test::WriteFile(window.AlbumPath(), c.album);  // replace the album the window would open
         window.form_->Album = AlbumReader();
@@ -152,11 +152,11 @@ TEST(BadAlbumTest, EachGivesItsMessageAndTheWindowGoesOn) {
         }
         // The window goes on: a reset closes the album again, cover on top.
         window.fake_.ErrorReports.clear();
-        window.form_->Dispatch([&] { window.form_->ResetAlbum(); });
+        window.form_->Dispatch([&] { window.form_->CloseBook(); });
         window.fake_.Advance(100);
-        EXPECT_EQ(window.form_->TurnCount, 0) << c.name;
-        EXPECT_TRUE(window.form_->Image7.Visible()) << c.name;
-        EXPECT_EQ(window.form_->Stack().BottomToTop().back(), &window.form_->Image7) << c.name;
+        EXPECT_EQ(window.form_->Book.TurnCount, 0) << c.name;
+        EXPECT_TRUE(window.form_->cover.Visible()) << c.name;
+        EXPECT_EQ(window.form_->Stack().BottomToTop().back(), &window.form_->cover) << c.name;
     }
     EXPECT_LT(HeapInUse(), heapBefore + (16u << 20)) << "memory stays bounded";
 }

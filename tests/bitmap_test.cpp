@@ -1,4 +1,4 @@
-// TBitmap's layout, its size limit and its shared pixels.
+// Bitmap's layout, its size limit and its shared pixels.
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
@@ -15,11 +15,11 @@ TEST(BitmapTest, RowsArePaddedToFourBytes) {
     };
     for (const Case& c : {Case{1, 24, 4}, Case{3, 24, 12}, Case{4, 24, 12}, Case{5, 24, 16}, Case{5, 8, 8},
                           Case{4, 8, 4}, Case{0, 24, 0}, Case{677, 24, 2032}})
-        EXPECT_EQ(TBitmap::RowBytesFor(c.width, c.bits), c.rowBytes) << c.width << " at " << c.bits;
+        EXPECT_EQ(Bitmap::RowBytesFor(c.width, c.bits), c.rowBytes) << c.width << " at " << c.bits;
 }
 
 TEST(BitmapTest, NewTwentyFourBitPixelsAreWhiteWithZeroPadding) {
-    TBitmap bitmap;
+    Bitmap bitmap;
     bitmap.SetSize(3, 2);
     ASSERT_EQ(bitmap.StorageBytes(), 24u);
     for (int stored = 0; stored < 2; ++stored) {
@@ -30,16 +30,16 @@ TEST(BitmapTest, NewTwentyFourBitPixelsAreWhiteWithZeroPadding) {
 }
 
 TEST(BitmapTest, RowZeroIsTheLastStoredRow) {
-    TBitmap bitmap;
+    Bitmap bitmap;
     bitmap.SetSize(2, 3);
     bitmap.MutableRow(0)[0] = 7;
     EXPECT_EQ(bitmap.Bits()[2 * bitmap.RowBytes()], 7);
 }
 
 TEST(BitmapTest, CopiesSharePixelsUntilOneChanges) {
-    TBitmap original;
+    Bitmap original;
     original.SetSize(4, 4);
-    TBitmap copy = original;
+    Bitmap copy = original;
     EXPECT_TRUE(copy.SharesPixelsWith(original));
     copy.MutableRow(1)[0] = 0;
     EXPECT_FALSE(copy.SharesPixelsWith(original));
@@ -48,7 +48,7 @@ TEST(BitmapTest, CopiesSharePixelsUntilOneChanges) {
 }
 
 TEST(BitmapTest, SizePastTheLimitIsRefusedAndChangesNothing) {
-    TBitmap bitmap;
+    Bitmap bitmap;
     bitmap.SetSize(2, 2);
     EXPECT_EQ(test::MessageOf([&] { bitmap.SetSize(20000, 20000); }), "Out of system resources")  // 1.2 GB of pixels
         << "the bitmap keeps its size";

@@ -27,7 +27,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-class AlbumRun : public test::AlbumWindow {
+class AlbumRun : public test::FakeAlbum {
 public:
     // Waits for the workers to finish what the window planned, so that the
     // pictures the next click loads were really decoded ahead.
@@ -58,7 +58,7 @@ public:
             }
         };
         for (int i = 0; i < 9; ++i) click();
-        form_->Restart1Click(form_->Restart1);
+        form_->CloseBookFromMenu();
         fake_.RunIdle();
         Record(seen);
         for (int i = 0; i < 3; ++i) click();

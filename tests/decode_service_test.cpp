@@ -21,13 +21,13 @@ namespace {
 
 using test::Bytes;
 
-std::shared_ptr<const TJPEGData> DataOf(Bytes bytes) {
-    auto data = std::make_shared<TJPEGData>();
+std::shared_ptr<const JpegData> DataOf(Bytes bytes) {
+    auto data = std::make_shared<JpegData>();
     data->Bytes = std::move(bytes);
     return data;
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel()) return false;
     if (a.Empty()) return true;
     if (a.BitsPerPixel() == 8 && std::memcmp(a.Colours().data(), b.Colours().data(), sizeof(ColourTable)) != 0)
@@ -37,7 +37,7 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
 
 // What the synchronous path makes of `bytes`: the bitmap, and the message.
 struct Synchronous {
-    TBitmap bitmap;
+    Bitmap bitmap;
     std::string message;
 };
 Synchronous DecodeHere(const Bytes& bytes, bool quantize) {
@@ -74,8 +74,8 @@ TEST(DecodeServiceTest, PicturesDecodedAheadAreTheSynchronousBitmapsDecodedOnce)
         auto ticket = service.Submit(DataOf(c.bytes), c.quantize, true);
         WaitDecoded(*ticket);
         for (int take = 0; take < 2; ++take) {  // every taker gets the one result
-            TBitmap partial;
-            TBitmap got;
+            Bitmap partial;
+            Bitmap got;
             const std::string message = test::MessageOf([&] { got = ticket->Take(partial); });
             EXPECT_EQ(message, expected.message.empty() ? "(no error)" : expected.message);
             EXPECT_TRUE(SamePixels(partial, expected.bitmap));
@@ -92,26 +92,26 @@ TEST(DecodeServiceTest, APictureOfTheAlbumSharesTheTicketsPixelsAndRaisesItsFail
     DecodeService service(kDefaultPictureMemory, 1);
     const Bytes good = test::FlatJpeg(48, 32, test::kRed, {90, true});
     auto ticket = service.Submit(DataOf(good), false, true);
-    TJPEGImage first, second;
+    JpegImage first, second;
     first.LoadFromBytes(good);
     first.DecodeThrough(ticket);
     second.Assign(first);  // a copy made before the pixels: shares the ticket
-    EXPECT_TRUE(first.Bitmap().SharesPixelsWith(second.Bitmap()));
+    EXPECT_TRUE(first.Decoded().SharesPixelsWith(second.Decoded()));
     EXPECT_EQ(service.WorkerDecodes() + service.TakerDecodes(), 1);
 
     const Bytes broken = test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kRed, {90, true}));
-    TJPEGImage failing;
+    JpegImage failing;
     failing.LoadFromBytes(broken);
     failing.DecodeThrough(service.Submit(DataOf(broken), false, true));
-    EXPECT_NE(test::MessageOf([&] { failing.Bitmap(); }), "(no error)");
-    EXPECT_EQ(test::MessageOf([&] { failing.Bitmap(); }), "(no error)");  // kept, not raised again
+    EXPECT_NE(test::MessageOf([&] { failing.Decoded(); }), "(no error)");
+    EXPECT_EQ(test::MessageOf([&] { failing.Decoded(); }), "(no error)");  // kept, not raised again
 }
 
 TEST(DecodeServiceTest, WithoutWorkersTheTakerDecodes) {
     DecodeService service(kDefaultPictureMemory, 0);
     const Bytes bytes = test::SplitJpeg(30, 20, test::kRed, test::kBlue);
     auto ticket = service.Submit(DataOf(bytes), false, true);
-    TBitmap partial;
+    Bitmap partial;
     EXPECT_TRUE(SamePixels(ticket->Take(partial), DecodeHere(bytes, false).bitmap));
     EXPECT_EQ(service.TakerDecodes(), 1);
     EXPECT_EQ(service.WorkerDecodes(), 0);
@@ -127,7 +127,7 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
         gate.WaitEntered();
         ticket->Cancel();
         gate.Open();
-        TBitmap partial;
+        Bitmap partial;
         EXPECT_TRUE(SamePixels(ticket->Take(partial), DecodeHere(bytes, false).bitmap));
         EXPECT_EQ(service.WorkerDecodes(), 0);
         EXPECT_EQ(service.TakerDecodes(), 1);
@@ -144,7 +144,7 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
         gate.Open();
         WaitDecoded(*first);
         EXPECT_FALSE(second->Decoded());
-        TBitmap partial;
+        Bitmap partial;
         EXPECT_TRUE(SamePixels(second->Take(partial), DecodeHere(bytes, false).bitmap));
         EXPECT_EQ(service.WorkerDecodes(), 1);
         EXPECT_EQ(service.TakerDecodes(), 1);
@@ -160,7 +160,7 @@ TEST(DecodeServiceTest, StoppingEndsTheDecodingsInFlightAndTheirTakersHearOfIt) 
     auto queued = service.Submit(DataOf(bytes), false, true);
     service.Stop();
     gate.Open();
-    TBitmap partial;
+    Bitmap partial;
     EXPECT_EQ(test::MessageOf([&] { running->Take(partial); }), "Decoding stopped");
     EXPECT_EQ(test::MessageOf([&] { queued->Take(partial); }), "Decoding stopped");
     EXPECT_EQ(service.WorkerDecodes(), 1);
@@ -176,7 +176,7 @@ TEST(DecodeServiceTest, WorkersKeepTheWindowsShareOfTheProcessor) {
     } seen;
     const Bytes bytes = test::FlatJpeg(16, 16, test::kRed);
     auto ticket = service.Submit(
-        [&seen, data = DataOf(bytes)]() -> std::shared_ptr<const TJPEGData> {
+        [&seen, data = DataOf(bytes)]() -> std::shared_ptr<const JpegData> {
             seen.nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
             seen.policy = sched_getscheduler(0);
             return data;
@@ -190,7 +190,7 @@ TEST(DecodeServiceTest, WorkersKeepTheWindowsShareOfTheProcessor) {
 
 TEST(DecodeServiceTest, AReadThatFailsOnTheWorkerLeavesTheReadToTheCaller) {
     DecodeService service(kDefaultPictureMemory, 1);
-    auto ticket = service.Submit([]() -> std::shared_ptr<const TJPEGData> { throw EReadError(); }, false, true);
+    auto ticket = service.Submit([]() -> std::shared_ptr<const JpegData> { throw ReadError(); }, false, true);
     EXPECT_EQ(ticket->Data(), nullptr);
 }
 
@@ -212,11 +212,11 @@ TEST(DecodeServiceTest, APictureLargerThanTheWholeBudgetFailsBeforeAnyAllocation
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DecodeService service(c.budget, 1);
-        std::vector<TJPEGImage> held(4);
-        for (TJPEGImage& picture : held) {
+        std::vector<JpegImage> held(4);
+        for (JpegImage& picture : held) {
             picture.LoadFromBytes(c.bytes);
             picture.DecodeThrough(service.Submit(DataOf(c.bytes), false, false));
-            EXPECT_EQ(test::MessageOf([&] { picture.Bitmap(); }), "Out of system resources");
+            EXPECT_EQ(test::MessageOf([&] { picture.Decoded(); }), "Out of system resources");
         }
         EXPECT_EQ(service.Memory()->Peak(), 0u);
     }
@@ -239,7 +239,7 @@ TEST(DecodeServiceTest, TheHeaderTellsWhatDecodingTakesOfTheBudget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto budget = std::make_shared<MemoryBudget>(kDefaultPictureMemory);
-        TBitmap bitmap;
+        Bitmap bitmap;
         DecodeLimits limits;
         limits.Memory = budget;
         DecodeJpeg(c.bytes.data(), c.bytes.size(), false, bitmap, limits);
@@ -260,33 +260,33 @@ TEST(DecodeServiceTest, PicturesTogetherStayWithinTheBudgetAndFreedPixelsMakeRoo
     const uint64_t budget = 48u << 20;
     DecodeService service(budget, 0);
     const Bytes bytes = Bomb(2000, 2000);
-    std::vector<std::unique_ptr<TJPEGImage>> held;
+    std::vector<std::unique_ptr<JpegImage>> held;
     std::vector<std::string> messages;
     for (int i = 0; i < 4; ++i) {
-        auto picture = std::make_unique<TJPEGImage>();
+        auto picture = std::make_unique<JpegImage>();
         picture->LoadFromBytes(bytes);
         picture->DecodeThrough(service.Submit(DataOf(bytes), false, false));
-        messages.push_back(test::MessageOf([&] { picture->Bitmap(); }));
+        messages.push_back(test::MessageOf([&] { picture->Decoded(); }));
         held.push_back(std::move(picture));
     }
     EXPECT_EQ(messages, (std::vector<std::string>{"(no error)", "(no error)", "(no error)", "Out of system resources"}));
     EXPECT_LE(service.Memory()->Peak(), budget);
-    EXPECT_EQ(service.Memory()->InUse(), 3 * TBitmap::RowBytesFor(2000, 24) * 2000);
+    EXPECT_EQ(service.Memory()->InUse(), 3 * Bitmap::RowBytesFor(2000, 24) * 2000);
 
     held.erase(held.begin());  // a picture no longer shown lets its pixels go
-    auto again = std::make_unique<TJPEGImage>();
+    auto again = std::make_unique<JpegImage>();
     again->LoadFromBytes(bytes);
     again->DecodeThrough(service.Submit(DataOf(bytes), false, false));
-    EXPECT_EQ(test::MessageOf([&] { again->Bitmap(); }), "(no error)");
+    EXPECT_EQ(test::MessageOf([&] { again->Decoded(); }), "(no error)");
 }
 
 TEST(DecodeServiceTest, NoRoomAheadLeavesThePictureToItsTakerWhoAsksForRoomFirst) {
     const uint64_t budget = 48u << 20;
     DecodeService service(budget, 1);
     const Bytes bytes = Bomb(2000, 2000);
-    std::vector<TBitmap> shown;
+    std::vector<Bitmap> shown;
     for (int i = 0; i < 3; ++i) {
-        TBitmap partial;
+        Bitmap partial;
         shown.push_back(service.Submit(DataOf(bytes), false, false)->Take(partial));
     }
     auto ahead = service.Submit(DataOf(bytes), false, true);
@@ -298,7 +298,7 @@ TEST(DecodeServiceTest, NoRoomAheadLeavesThePictureToItsTakerWhoAsksForRoomFirst
         ++released;
         shown.pop_back();
     });
-    TBitmap partial;
+    Bitmap partial;
     EXPECT_EQ(test::MessageOf([&] { ahead->Take(partial); }), "(no error)");
     EXPECT_EQ(released, 1);
     EXPECT_EQ(service.WorkerDecodes(), 0);

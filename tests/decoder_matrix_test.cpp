@@ -34,7 +34,7 @@ struct Rgb3 {
     bool operator==(const Rgb3&) const = default;
 };
 
-Rgb3 PixelOf(const TBitmap& bitmap, int x, int y) {
+Rgb3 PixelOf(const Bitmap& bitmap, int x, int y) {
     if (bitmap.BitsPerPixel() == 8) {
         const ColourEntry& entry = bitmap.Colours()[bitmap.Row(y)[x]];
         return Rgb3{entry.red, entry.green, entry.blue};
@@ -58,11 +58,11 @@ TEST(DecoderMatrixTest, EveryPixelAsLibjpegDecodesIt) {
                                             "-bmp -outfile '" + bmp + "' '" + jpeg + "'";
                 ASSERT_EQ(std::system(command.c_str()), 0) << command;
                 const Bytes reference = test::ReadFile(bmp);
-                const TBitmap expected = DecodeBitmapFile(reference.data(), reference.size());
+                const Bitmap expected = DecodeBitmapFile(reference.data(), reference.size());
 
-                TJPEGImage picture;
+                JpegImage picture;
                 picture.LoadFromBytes(bytes);
-                const TBitmap& decoded = picture.Bitmap();
+                const Bitmap& decoded = picture.Decoded();
                 ASSERT_EQ(decoded.Width(), expected.Width());
                 ASSERT_EQ(decoded.Height(), expected.Height());
                 EXPECT_EQ(decoded.BitsPerPixel(), components == 1 ? 8 : 24);

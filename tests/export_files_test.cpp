@@ -20,8 +20,8 @@ using test::Bytes;
 uint32_t U32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
 uint16_t U16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
-TBitmap ColourBitmap(int width, int height) {
-    TBitmap bitmap;
+Bitmap ColourBitmap(int width, int height) {
+    Bitmap bitmap;
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -36,11 +36,11 @@ TBitmap ColourBitmap(int width, int height) {
 const ReferenceDevice kScreen{320, 240, 1024, 768};
 
 // `picture` recorded into a metafile of `width` x `height` pixels, drawn over all of it.
-void Record(TMetafile& metafile, const TBitmap& picture, int width, int height) {
+void Record(Metafile& metafile, const Bitmap& picture, int width, int height) {
     metafile.SetWidth(width);
     metafile.SetHeight(height);
-    TMetafileCanvas canvas(metafile, kScreen);
-    canvas.StretchDraw(TRect{0, 0, width, height}, picture);
+    MetafileCanvas canvas(metafile, kScreen);
+    canvas.StretchDraw(Rect{0, 0, width, height}, picture);
 }
 
 TEST(BitmapFileTest, ThreeByTwoColourPictureIsA78ByteFile) {
@@ -59,7 +59,7 @@ TEST(BitmapFileTest, ThreeByTwoColourPictureIsA78ByteFile) {
 }
 
 TEST(BitmapFileTest, GrayscalePictureHas8BitRowsAfterA256ColourTable) {
-    TBitmap gray;
+    Bitmap gray;
     gray.SetBitsPerPixel(8);
     gray.SetSize(5, 3);
     ColourTable table{};
@@ -78,7 +78,7 @@ TEST(BitmapFileTest, GrayscalePictureHas8BitRowsAfterA256ColourTable) {
     // The bottom row (picture row 2) first, 5 indices and 3 zero bytes.
     EXPECT_EQ(Bytes(file.begin() + 1078, file.begin() + 1086), (Bytes{20, 21, 22, 23, 24, 0, 0, 0}));
 
-    const TBitmap back = DecodeBitmapFile(file.data(), file.size());
+    const Bitmap back = DecodeBitmapFile(file.data(), file.size());
     EXPECT_EQ(back.BitsPerPixel(), 8);
     EXPECT_EQ(back.Row(0)[4], 4);
     EXPECT_EQ(back.Colours()[9].green, 9);
@@ -95,22 +95,22 @@ TEST(MetafileTest, MulDivRoundsToTheNearest) {
 }
 
 TEST(MetafileTest, FrameFollowsThePixelSizeAndTheReferenceScreen) {
-    TMetafile metafile;
+    Metafile metafile;
     metafile.SetWidth(640);
     metafile.SetHeight(480);
     EXPECT_EQ(metafile.FrameWidth(), 0);
-    { TMetafileCanvas canvas(metafile, kScreen); }
+    { MetafileCanvas canvas(metafile, kScreen); }
     EXPECT_EQ(metafile.FrameWidth(), 20000);
     EXPECT_EQ(metafile.FrameHeight(), 15000);
 
-    TMetafile unsized;
-    { TMetafileCanvas canvas(unsized, kScreen); }
+    Metafile unsized;
+    { MetafileCanvas canvas(unsized, kScreen); }
     EXPECT_EQ(unsized.FrameWidth(), 32000) << "width 0: the whole reference screen";
     EXPECT_EQ(unsized.FrameHeight(), 24000);
 }
 
 TEST(MetafileTest, PlaceableHeaderOfThe640By480Example) {
-    TMetafile metafile;
+    Metafile metafile;
     Record(metafile, ColourBitmap(4, 3), 640, 480);
     const Bytes file = metafile.PlaceableBytes();
     const Bytes header = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xF4, 0x02, 0x37, 0x02, 96, 0, 0, 0, 0, 0,
@@ -126,7 +126,7 @@ TEST(MetafileTest, PlaceableHeaderOfThe640By480Example) {
 }
 
 TEST(MetafileTest, EnhancedRecordingIsWellFormed) {
-    TMetafile metafile;
+    Metafile metafile;
     Record(metafile, ColourBitmap(4, 3), 4, 3);
     const Bytes& emf = metafile.EnhancedBytes();
     ASSERT_GE(emf.size(), 108u);
@@ -149,12 +149,12 @@ TEST(MetafileTest, EnhancedRecordingIsWellFormed) {
 }
 
 TEST(MetafileTest, BothFormsReadBackToThePictureDrawn) {
-    const TBitmap picture = ColourBitmap(6, 5);
-    TMetafile metafile;
+    const Bitmap picture = ColourBitmap(6, 5);
+    Metafile metafile;
     Record(metafile, picture, 6, 5);
     for (const Bytes& bytes : {metafile.EnhancedBytes(), metafile.PlaceableBytes()}) {
         int width = 0, height = 0;
-        const TBitmap back = ReadMetafileBitmap(bytes.data(), bytes.size(), width, height);
+        const Bitmap back = ReadMetafileBitmap(bytes.data(), bytes.size(), width, height);
         ASSERT_EQ(back.Width(), 6);
         ASSERT_EQ(back.Height(), 5);
         for (int y = 0; y < 5; ++y) EXPECT_EQ(0, std::memcmp(back.Row(y), picture.Row(y), 18)) << "row " << y;
@@ -168,7 +168,7 @@ TEST(MetafileTest, BothFormsReadBackToThePictureDrawn) {
 
 TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
     test::ScratchFolder folder;
-    TMetafile metafile;
+    Metafile metafile;
     Record(metafile, ColourBitmap(4, 3), 4, 3);
     const std::pair<std::string, bool> names[] = {
         {"photo3.wmf", true}, {"photo3.WMF", true}, {"photo3.Wmf", true}, {"my.wmf.f1iles", false},
@@ -192,7 +192,7 @@ TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
 TEST(MetafileTest, PicturesPastWhatAWindowsMetafileHoldsAreRefusedAsSuch) {
     test::ScratchFolder folder;
     for (const auto& [w, h] : {std::pair{40000, 2}, std::pair{2, 33000}}) {
-        TMetafile metafile;
+        Metafile metafile;
         Record(metafile, ColourBitmap(w, h), w, h);
         const std::string wmf = folder / "wide.wmf";
         EXPECT_EQ(test::MessageOf([&] { metafile.SaveToFile(wmf); }),
@@ -203,17 +203,17 @@ TEST(MetafileTest, PicturesPastWhatAWindowsMetafileHoldsAreRefusedAsSuch) {
         metafile.SaveToFile(folder / "wide.emf");
         int width = 0, height = 0;
         const Bytes emf = test::ReadFile(folder / "wide.emf");
-        const TBitmap back = ReadMetafileBitmap(emf.data(), emf.size(), width, height);
+        const Bitmap back = ReadMetafileBitmap(emf.data(), emf.size(), width, height);
         EXPECT_EQ(back.Width(), w);
         EXPECT_EQ(back.Height(), h);
     }
-    TMetafile large;  // large, and still within 16 bits
+    Metafile large;  // large, and still within 16 bits
     Record(large, ColourBitmap(20000, 1), 20000, 1);
     EXPECT_NO_THROW(large.SaveToFile(folder / "large.wmf"));
 }
 
 TEST(MetafileTest, AnEnhancedSizeWithNoPositiveCounterpartIsInvalid) {
-    TMetafile metafile;
+    Metafile metafile;
     Record(metafile, ColourBitmap(4, 3), 4, 3);
     Bytes emf = metafile.EnhancedBytes();
     // The stretch record's destination width, as a crafted file could hold it.
@@ -227,7 +227,7 @@ TEST(MetafileTest, AnEnhancedSizeWithNoPositiveCounterpartIsInvalid) {
 
 TEST(MetafileTest, SaveFailuresCarryTheirMessages) {
     test::ScratchFolder folder;
-    TMetafile empty;
+    Metafile empty;
     const std::string name = folder / "nothing.wmf";
     EXPECT_EQ(test::MessageOf([&] { empty.SaveToFile(name); }), "Out of system resources");
     EXPECT_FALSE(test::Exists(name));

@@ -49,7 +49,7 @@ std::string Reports(const FakePlatform& fake) {
     return out;
 }
 
-class ExportFaultTest : public test::AlbumWindowTest {
+class ExportFaultTest : public test::FakeAlbumTest {
 protected:
     void SetUp() override {
         // The exports run in forked children, which have no threads but the
@@ -63,7 +63,7 @@ protected:
     }
     std::string Export(const std::string& chosen) {
         fake_.AnswerSaveDialog({SaveDialogResult{chosen, 2}, {}, 0});
-        form_->Dispatch([this] { form_->saveall1Click(form_->saveall1); });
+        form_->Dispatch([this] { form_->SaveAllAs(); });
         return Reports(fake_);
     }
     std::string out_;

@@ -24,7 +24,7 @@ using test::Rgb;
 std::string LibraryError(int code) { return "JPEG error #" + std::to_string(code); }
 
 // The colour of picture pixel (x, y), top row 0, whatever the bitmap's format.
-Rgb PixelAt(const TBitmap& bitmap, int x, int y) {
+Rgb PixelAt(const Bitmap& bitmap, int x, int y) {
     const uint8_t* row = bitmap.Row(y);
     if (bitmap.BitsPerPixel() == 8) {
         const ColourEntry& c = bitmap.Colours()[row[x]];
@@ -41,8 +41,8 @@ std::string Describe(Rgb c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
-TJPEGImage Loaded(const Bytes& bytes) {
-    TJPEGImage image;
+JpegImage Loaded(const Bytes& bytes) {
+    JpegImage image;
     image.LoadFromBytes(bytes);
     return image;
 }
@@ -54,12 +54,12 @@ using test::WithDeclaredSize;
 
 class JpegImageTest : public ::testing::Test {
 protected:
-    void TearDown() override { TJPEGImage::SetDefaultPixelFormat(TJPEGPixelFormat::jf24Bit); }
+    void TearDown() override { JpegImage::SetDefaultPixelFormat(JpegPixelFormat::TrueColour); }
 };
 
 TEST_F(JpegImageTest, LoadReadsTheHeaderAndDecodesNothing) {
     const Bytes bytes = test::FlatJpeg(35, 39, test::kRed);
-    TJPEGImage image = Loaded(bytes);
+    JpegImage image = Loaded(bytes);
     EXPECT_EQ(image.Width(), 35);
     EXPECT_EQ(image.Height(), 39);
     EXPECT_FALSE(image.HasBitmap());
@@ -69,8 +69,8 @@ TEST_F(JpegImageTest, LoadReadsTheHeaderAndDecodesNothing) {
 
 TEST_F(JpegImageTest, ColourPictureDecodesTo24BitBottomUpBgrRows) {
     // Awkward size: rows of 105 bytes padded to 108.
-    TJPEGImage image = Loaded(test::TopBottomJpeg(35, 40, test::kRed, test::kBlue, {95, false, false}));
-    const TBitmap& bitmap = image.Bitmap();
+    JpegImage image = Loaded(test::TopBottomJpeg(35, 40, test::kRed, test::kBlue, {95, false, false}));
+    const Bitmap& bitmap = image.Decoded();
     ASSERT_EQ(bitmap.BitsPerPixel(), 24);
     ASSERT_EQ(bitmap.Width(), 35);
     ASSERT_EQ(bitmap.Height(), 40);
@@ -90,8 +90,8 @@ TEST_F(JpegImageTest, ColourPictureDecodesTo24BitBottomUpBgrRows) {
 }
 
 TEST_F(JpegImageTest, GrayscalePictureDecodesTo8BitWith236GrayLevels) {
-    TJPEGImage image = Loaded(test::GrayRampJpeg(256, 4));
-    const TBitmap& bitmap = image.Bitmap();
+    JpegImage image = Loaded(test::GrayRampJpeg(256, 4));
+    const Bitmap& bitmap = image.Decoded();
     ASSERT_EQ(bitmap.BitsPerPixel(), 8);
     EXPECT_EQ(bitmap.ColourCount(), 236);
     EXPECT_EQ(bitmap.RowBytes(), 256u);
@@ -113,9 +113,9 @@ TEST_F(JpegImageTest, GrayscalePictureDecodesTo8BitWith236GrayLevels) {
 }
 
 TEST_F(JpegImageTest, EightBitPixelFormatQuantisesColourPictures) {
-    TJPEGImage::SetDefaultPixelFormat(TJPEGPixelFormat::jf8Bit);
-    TJPEGImage image = Loaded(test::SplitJpeg(64, 16, test::kRed, test::kGreen, {95, false, false}));
-    const TBitmap& bitmap = image.Bitmap();
+    JpegImage::SetDefaultPixelFormat(JpegPixelFormat::EightBit);
+    JpegImage image = Loaded(test::SplitJpeg(64, 16, test::kRed, test::kGreen, {95, false, false}));
+    const Bitmap& bitmap = image.Decoded();
     ASSERT_EQ(bitmap.BitsPerPixel(), 8);
     EXPECT_GT(bitmap.ColourCount(), 0);
     EXPECT_LE(bitmap.ColourCount(), 236);
@@ -124,8 +124,8 @@ TEST_F(JpegImageTest, EightBitPixelFormatQuantisesColourPictures) {
 }
 
 TEST_F(JpegImageTest, OneRowPictureDecodesToOneRow) {
-    TJPEGImage image = Loaded(test::FlatJpeg(37, 1, test::kYellow));
-    const TBitmap& bitmap = image.Bitmap();
+    JpegImage image = Loaded(test::FlatJpeg(37, 1, test::kYellow));
+    const Bitmap& bitmap = image.Decoded();
     ASSERT_EQ(bitmap.Height(), 1);
     ASSERT_EQ(bitmap.Width(), 37);
     EXPECT_EQ(bitmap.RowBytes(), 112u);
@@ -134,8 +134,8 @@ TEST_F(JpegImageTest, OneRowPictureDecodesToOneRow) {
 }
 
 TEST_F(JpegImageTest, ProgressivePictureDecodesLikeBaseline) {
-    TJPEGImage image = Loaded(test::SplitJpeg(48, 48, test::kBlue, test::kWhite, {90, true}));
-    const TBitmap& bitmap = image.Bitmap();
+    JpegImage image = Loaded(test::SplitJpeg(48, 48, test::kBlue, test::kWhite, {90, true}));
+    const Bitmap& bitmap = image.Decoded();
     EXPECT_TRUE(Near(PixelAt(bitmap, 2, 24), test::kBlue)) << Describe(PixelAt(bitmap, 2, 24));
     EXPECT_TRUE(Near(PixelAt(bitmap, 45, 24), test::kWhite)) << Describe(PixelAt(bitmap, 45, 24));
 }
@@ -150,8 +150,8 @@ TEST_F(JpegImageTest, FourComponentPicturesDecodeToTheirColours) {
     for (const Case& c : {Case{"adobe inverted", true, {255, 0, 0, 255}}, Case{"plain", false, {0, 255, 255, 0}}}) {
         Bytes cmyk;
         for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), c.stored, c.stored + 4);
-        TJPEGImage image = Loaded(EncodeCmykJpeg(cmyk.data(), 16, 16, c.adobe));
-        const TBitmap& bitmap = image.Bitmap();
+        JpegImage image = Loaded(EncodeCmykJpeg(cmyk.data(), 16, 16, c.adobe));
+        const Bitmap& bitmap = image.Decoded();
         ASSERT_EQ(bitmap.BitsPerPixel(), 24) << c.name;
         EXPECT_TRUE(Near(PixelAt(bitmap, 8, 8), test::kRed)) << c.name << " " << Describe(PixelAt(bitmap, 8, 8));
     }
@@ -170,16 +170,16 @@ TEST_F(JpegImageTest, TruncatedPictureDecodesWithoutAnyMessage) {
         while (!isMarker(scanEnd)) ++scanEnd;
         ASSERT_GT(scanEnd - scanData, 20u);
         bytes.resize(scanData + (scanEnd - scanData) / 2);
-        TJPEGImage image = Loaded(bytes);
-        ASSERT_NO_THROW(image.Bitmap()) << "progressive " << progressive;
-        EXPECT_EQ(image.Bitmap().Width(), 64);
-        EXPECT_EQ(image.Bitmap().Height(), 64);
+        JpegImage image = Loaded(bytes);
+        ASSERT_NO_THROW(image.Decoded()) << "progressive " << progressive;
+        EXPECT_EQ(image.Decoded().Width(), 64);
+        EXPECT_EQ(image.Decoded().Height(), 64);
     }
 }
 
 TEST_F(JpegImageTest, BytesThatAreNotJpegFailAtLoadWithTheLibrarysCode) {
     const Bytes text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
-    TJPEGImage image;
+    JpegImage image;
     EXPECT_EQ(MessageOf([&] { image.LoadFromBytes(text); }), LibraryError(JERR_NO_SOI));
     // The bytes stay stored, without a size.
     ASSERT_NE(image.Data(), nullptr);
@@ -190,24 +190,24 @@ TEST_F(JpegImageTest, BytesThatAreNotJpegFailAtLoadWithTheLibrarysCode) {
 }
 
 TEST_F(JpegImageTest, EmptyPictureFailsAtItsFirstDecodeAndNeverAgain) {
-    TJPEGImage image;
+    JpegImage image;
     ASSERT_NO_THROW(image.LoadFromBytes({}));
     EXPECT_FALSE(image.Empty());
     EXPECT_EQ(image.Width(), 0);
-    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_INPUT_EMPTY));
+    EXPECT_EQ(MessageOf([&] { image.Decoded(); }), LibraryError(JERR_INPUT_EMPTY));
     ASSERT_TRUE(image.HasBitmap());
-    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");
-    EXPECT_TRUE(image.Bitmap().Empty());
+    EXPECT_EQ(MessageOf([&] { image.Decoded(); }), "(no error)");
+    EXPECT_TRUE(image.Decoded().Empty());
 }
 
 TEST_F(JpegImageTest, FailureWhileScansAreReadLeavesAnEmptyBitmapForGood) {
     // A progressive picture whose second scan names a component the frame
     // does not have: the library stops while it reads the scans.
-    TJPEGImage image = Loaded(test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kGreen, {90, true})));
-    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_BAD_COMPONENT_ID));
+    JpegImage image = Loaded(test::WithBrokenSecondScan(test::FlatJpeg(32, 32, test::kGreen, {90, true})));
+    EXPECT_EQ(MessageOf([&] { image.Decoded(); }), LibraryError(JERR_BAD_COMPONENT_ID));
     EXPECT_TRUE(image.HasBitmap());
-    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");
-    EXPECT_TRUE(image.Bitmap().Empty());
+    EXPECT_EQ(MessageOf([&] { image.Decoded(); }), "(no error)");
+    EXPECT_TRUE(image.Decoded().Empty());
 }
 
 TEST_F(JpegImageTest, FailureAfterTheRowsKeepsTheDecodedRows) {
@@ -215,10 +215,10 @@ TEST_F(JpegImageTest, FailureAfterTheRowsKeepsTheDecodedRows) {
     Bytes bytes = test::FlatJpeg(16, 16, test::kBlue);
     const Bytes secondFrame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00};
     bytes.insert(bytes.end() - 2, secondFrame.begin(), secondFrame.end());
-    TJPEGImage image = Loaded(bytes);
-    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), LibraryError(JERR_SOF_DUPLICATE));
-    EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "(no error)");
-    EXPECT_TRUE(Near(PixelAt(image.Bitmap(), 8, 8), test::kBlue)) << Describe(PixelAt(image.Bitmap(), 8, 8));
+    JpegImage image = Loaded(bytes);
+    EXPECT_EQ(MessageOf([&] { image.Decoded(); }), LibraryError(JERR_SOF_DUPLICATE));
+    EXPECT_EQ(MessageOf([&] { image.Decoded(); }), "(no error)");
+    EXPECT_TRUE(Near(PixelAt(image.Decoded(), 8, 8), test::kBlue)) << Describe(PixelAt(image.Decoded(), 8, 8));
 }
 
 TEST_F(JpegImageTest, PictureDeclaringAHugeSizeIsRefusedBeforeAnyAllocation) {
@@ -228,58 +228,58 @@ TEST_F(JpegImageTest, PictureDeclaringAHugeSizeIsRefusedBeforeAnyAllocation) {
     };
     // 18919 x 18919 at 24 bits is just past 1 GiB; 65500 x 65500 is far past.
     for (const Case& c : {Case{18919, 18919}, Case{65500, 65500}, Case{65500, 16400}}) {
-        TJPEGImage image = Loaded(WithDeclaredSize(small, c.width, c.height));
+        JpegImage image = Loaded(WithDeclaredSize(small, c.width, c.height));
         EXPECT_EQ(image.Width(), c.width);
-        EXPECT_EQ(MessageOf([&] { image.Bitmap(); }), "Out of system resources") << c.width << "x" << c.height;
-        EXPECT_TRUE(image.Bitmap().Empty());
+        EXPECT_EQ(MessageOf([&] { image.Decoded(); }), "Out of system resources") << c.width << "x" << c.height;
+        EXPECT_TRUE(image.Decoded().Empty());
     }
 }
 
 TEST_F(JpegImageTest, CopiesShareBytesAndDecodedPixels) {
-    TJPEGImage source = Loaded(test::FlatJpeg(20, 10, test::kRed));
+    JpegImage source = Loaded(test::FlatJpeg(20, 10, test::kRed));
     source.CompressionQuality = 50;
-    source.PixelFormat = TJPEGPixelFormat::jf8Bit;
+    source.PixelFormat = JpegPixelFormat::EightBit;
 
-    TJPEGImage before;
+    JpegImage before;
     before.Assign(source);
     EXPECT_EQ(before.Data(), source.Data());
     EXPECT_FALSE(before.HasBitmap());
     EXPECT_EQ(before.CompressionQuality, 90) << "a copy keeps its own settings";
 
-    source.PixelFormat = TJPEGPixelFormat::jf24Bit;
-    const TBitmap& decoded = source.Bitmap();
-    TJPEGImage after;
+    source.PixelFormat = JpegPixelFormat::TrueColour;
+    const Bitmap& decoded = source.Decoded();
+    JpegImage after;
     after.Assign(source);
     ASSERT_TRUE(after.HasBitmap());
-    EXPECT_TRUE(after.Bitmap().SharesPixelsWith(decoded));
+    EXPECT_TRUE(after.Decoded().SharesPixelsWith(decoded));
 }
 
 TEST_F(JpegImageTest, PictureHolderMakesANewDefaultPictureSharingTheData) {
-    TJPEGImage source = Loaded(test::FlatJpeg(20, 10, test::kRed));
+    JpegImage source = Loaded(test::FlatJpeg(20, 10, test::kRed));
     source.CompressionQuality = 50;
-    source.PixelFormat = TJPEGPixelFormat::jf8Bit;
-    source.Bitmap();
+    source.PixelFormat = JpegPixelFormat::EightBit;
+    source.Decoded();
 
-    TPicture holder;
+    PictureHolder holder;
     int changes = 0;
     holder.OnChange = [&] { ++changes; };
     holder.Assign(&source);
     EXPECT_EQ(changes, 1);
-    auto* held = dynamic_cast<TJPEGImage*>(holder.Graphic());
+    auto* held = dynamic_cast<JpegImage*>(holder.Held());
     ASSERT_NE(held, nullptr);
     EXPECT_NE(held, &source);
     EXPECT_EQ(held->Data(), source.Data());
     EXPECT_EQ(held->CompressionQuality, 90);
-    EXPECT_EQ(held->PixelFormat, TJPEGPixelFormat::jf24Bit);
+    EXPECT_EQ(held->PixelFormat, JpegPixelFormat::TrueColour);
     ASSERT_TRUE(held->HasBitmap());
-    EXPECT_TRUE(held->Bitmap().SharesPixelsWith(source.Bitmap()));
+    EXPECT_TRUE(held->Decoded().SharesPixelsWith(source.Decoded()));
 
-    TPicture other;
+    PictureHolder other;
     other.Assign(holder);
-    EXPECT_EQ(dynamic_cast<TJPEGImage*>(other.Graphic())->Data(), source.Data());
+    EXPECT_EQ(dynamic_cast<JpegImage*>(other.Held())->Data(), source.Data());
 
-    holder.Assign(static_cast<const TGraphic*>(nullptr));
-    EXPECT_EQ(holder.Graphic(), nullptr);
+    holder.Assign(static_cast<const Graphic*>(nullptr));
+    EXPECT_EQ(holder.Held(), nullptr);
     EXPECT_EQ(changes, 2);
 }
 
@@ -288,9 +288,9 @@ TEST_F(JpegImageTest, SaveWritesTheStoredBytesUnchanged) {
     Bytes bytes = test::FlatJpeg(24, 24, test::kGreen, {75, true});
     const Bytes trailing = {'a', 'f', 't', 'e', 'r', ' ', 'E', 'O', 'I'};
     bytes.insert(bytes.end(), trailing.begin(), trailing.end());
-    TJPEGImage loaded = Loaded(bytes);
-    loaded.Bitmap();
-    TJPEGImage exported;
+    JpegImage loaded = Loaded(bytes);
+    loaded.Decoded();
+    JpegImage exported;
     exported.CompressionQuality = 50;
     exported.Assign(loaded);
     exported.SaveToFile(folder / "out.jpg");
@@ -299,7 +299,7 @@ TEST_F(JpegImageTest, SaveWritesTheStoredBytesUnchanged) {
 
 TEST_F(JpegImageTest, SaveFailuresCarryTheirMessages) {
     test::ScratchFolder folder;
-    TJPEGImage image = Loaded(test::FlatJpeg(8, 8, test::kRed));
+    JpegImage image = Loaded(test::FlatJpeg(8, 8, test::kRed));
     const std::string missing = folder / "no such folder/out.jpg";
     EXPECT_EQ(MessageOf([&] { image.SaveToFile(missing); }), "Cannot create file " + missing);
     // A FIFO is no file to replace, and it is never opened.

@@ -13,7 +13,7 @@
 namespace pagefold {
 namespace {
 
-class MakeToolTest : public test::AlbumWindowTest {
+class MakeToolTest : public test::FakeAlbumTest {
 protected:
     void SetUp() override {
         const char* home = std::getenv("HOME");
@@ -24,8 +24,8 @@ protected:
     void TearDown() override { ::setenv("HOME", savedHome_.c_str(), 1); }
     void Choose() {
         fake_.AnswerMenu(4);
-        fake_.Press(TMouseButton::mbRight, TPoint{100, 100});
-        fake_.Release(TMouseButton::mbRight, TPoint{100, 100});
+        fake_.Press(MouseButton::Right, Point{100, 100});
+        fake_.Release(MouseButton::Right, Point{100, 100});
     }
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;

@@ -54,7 +54,7 @@ struct Rgb3 {
     int r, g, b;
 };
 
-Rgb3 PixelOf(const TBitmap& bitmap, int x, int y) {
+Rgb3 PixelOf(const Bitmap& bitmap, int x, int y) {
     const uint8_t* p = bitmap.Row(y) + x * 3;
     return Rgb3{p[2], p[1], p[0]};
 }
@@ -74,19 +74,19 @@ std::pair<int, int> Shown(int o, int xs, int ys, int ws, int hs) {
     }
 }
 
-TBitmap Decoded(const Bytes& jpeg) {
-    TJPEGImage image;
+Bitmap Decoded(const Bytes& jpeg) {
+    JpegImage image;
     image.LoadFromBytes(jpeg);
-    return image.Bitmap();
+    return image.Decoded();
 }
 
 // The largest difference of any channel between the picture in the album and
 // the original shown upright, at the best of the alignments the trimmed edges
 // allow.
-int LargestDifference(const TBitmap& album, const TBitmap& stored, int o) {
+int LargestDifference(const Bitmap& album, const Bitmap& stored, int o) {
     const int ws = stored.Width(), hs = stored.Height();
     const int wd = o >= 5 ? hs : ws, hd = o >= 5 ? ws : hs;
-    TBitmap upright;
+    Bitmap upright;
     upright.SetSize(wd, hd);
     for (int ys = 0; ys < hs; ++ys)
         for (int xs = 0; xs < ws; ++xs) {
@@ -110,7 +110,7 @@ int LargestDifference(const TBitmap& album, const TBitmap& stored, int o) {
 // The mean difference of all channels between the picture and the original
 // shown upright, at the best alignment the trimmed edges allow: a turn that
 // went wrong moves whole blocks, which no mean hides.
-double MeanDifference(const TBitmap& album, const TBitmap& stored, int o) {
+double MeanDifference(const Bitmap& album, const Bitmap& stored, int o) {
     const int ws = stored.Width(), hs = stored.Height();
     const int wd = o >= 5 ? hs : ws, hd = o >= 5 ? ws : hs;
     double best = 1e9;
@@ -195,7 +195,7 @@ TEST_F(UprightTest, EveryOrientationIsTurnedUprightLosslesslyKeepingTheMarkers) 
                 EXPECT_EQ(picture, stored) << "an upright picture goes in as it is";
                 continue;
             }
-            const TBitmap album = Decoded(picture);
+            const Bitmap album = Decoded(picture);
             const int wd = o >= 5 ? height : width, hd = o >= 5 ? width : height;
             EXPECT_LE(wd - album.Width(), 15);
             EXPECT_LE(hd - album.Height(), 15);
@@ -219,12 +219,12 @@ TEST(SmallPictureTest, EveryOrientationComesOutUprightWhateverItsSize) {
         for (const auto& [width, height] : {std::pair{8, 8}, std::pair{10, 10}, std::pair{12, 16}, std::pair{16, 12},
                                             std::pair{17, 9}, std::pair{31, 9}, std::pair{33, 17}}) {
             const Bytes stored = SampledPattern(width, height, fourByOne);
-            const TBitmap original = Decoded(stored);
+            const Bitmap original = Decoded(stored);
             for (int o = 2; o <= 8; ++o) {
                 SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (fourByOne ? " 4:1:1" : " 4:2:0") +
                              ", orientation " + std::to_string(o));
                 const UprightPicture upright = TurnUpright(WithExif(stored, ExifFields{o, ""}), o);
-                const TBitmap turned = Decoded(upright.Bytes);
+                const Bitmap turned = Decoded(upright.Bytes);
                 const int wd = o >= 5 ? height : width, hd = o >= 5 ? width : height;
                 EXPECT_EQ(turned.Width(), wd - upright.TrimmedColumns);
                 EXPECT_EQ(turned.Height(), hd - upright.TrimmedRows);
@@ -396,7 +396,7 @@ TEST_F(UprightTest, EveryPictureGoesInTurnedOrAsStoredWithinTheViewersLimits) {
             EXPECT_NE(run.text.find("1 turned upright"), std::string::npos) << run.text;
             EXPECT_EQ(ReadOrientation(stored), 1);
             EXPECT_GT(TurnedFromOrientation(stored), 1);
-            const TBitmap turned = Decoded(stored);
+            const Bitmap turned = Decoded(stored);
             EXPECT_EQ(turned.Width() > turned.Height(), false) << "upright: a portrait";
         } else {
             EXPECT_NE(run.text.find("picture.jpg: not turned upright ("), std::string::npos) << run.text;

@@ -11,7 +11,7 @@
 namespace pagefold {
 namespace {
 
-using test::AlbumWindowTest;
+using test::FakeAlbumTest;
 using test::Bytes;
 
 struct Spread {
@@ -25,12 +25,12 @@ std::ostream& operator<<(std::ostream& out, const Spread& s) {
                << ", TurnCount " << s.turnCount;
 }
 
-Spread Shown(const test::AlbumWindow& window) {
+Spread Shown(const test::FakeAlbum& window) {
     return Spread{window.RightPage(true), window.RightPage(false), window.LeftPage(true), window.LeftPage(false),
-                  window.form_->TurnCount};
+                  window.form_->Book.TurnCount};
 }
 
-class PageTurnTest : public AlbumWindowTest {
+class PageTurnTest : public FakeAlbumTest {
 protected:
     Spread Shown() const { return pagefold::Shown(*this); }
 };
@@ -50,7 +50,7 @@ TEST(PageTurnSequenceTest, SpreadsFollowTheAlbumOrderForAlbumsOfZeroToSevenPictu
     };
     for (int count = 0; count < static_cast<int>(expected.size()); ++count) {
         SCOPED_TRACE("album of " + std::to_string(count) + " pictures");
-        test::AlbumWindow window;
+        test::FakeAlbum window;
         window.OpenColouredAlbum(count);
         ASSERT_EQ(window.form_->Album.ImageCount, count);
         // Closed: the cover on the right, nothing on the left.
@@ -64,19 +64,19 @@ TEST(PageTurnSequenceTest, SpreadsFollowTheAlbumOrderForAlbumsOfZeroToSevenPictu
 
 TEST_F(PageTurnTest, OneTurnTakesSixtyFiveTicksAndFoldsOverTheSpine) {
     OpenColouredAlbum(4);
-    fake_.Click(TPoint{500, 300});
-    ASSERT_EQ(form_->TurnCount, 1);
-    ASSERT_EQ(form_->FlipTop, &form_->Image2);
-    ASSERT_EQ(form_->FlipBottom, &form_->Image5);
+    fake_.Click(Point{500, 300});
+    ASSERT_EQ(form_->Book.TurnCount, 1);
+    ASSERT_EQ(form_->Book.UpperTurning, &form_->upperSheetB);
+    ASSERT_EQ(form_->Book.LowerTurning, &form_->lowerSheetB);
 
     for (int tick = 1; tick <= 64; ++tick) {
         fake_.Advance(10);
         const int width = 320 - 10 * tick;
-        ASSERT_EQ(form_->Image2.Width(), width) << "tick " << tick;
-        ASSERT_EQ(form_->Image5.Width(), width) << "tick " << tick;
+        ASSERT_EQ(form_->upperSheetB.Width(), width) << "tick " << tick;
+        ASSERT_EQ(form_->lowerSheetB.Width(), width) << "tick " << tick;
         // The cover folds with the pages and is hidden once below zero.
-        EXPECT_EQ(form_->Image7.Visible(), tick < 33) << "tick " << tick;
-        EXPECT_EQ(form_->Image7.Width(), width);
+        EXPECT_EQ(form_->cover.Visible(), tick < 33) << "tick " << tick;
+        EXPECT_EQ(form_->cover.Width(), width);
         if (tick == 48) {
             // -160: mirrored in 177-336, the picture's left edge at the spine.
             EXPECT_TRUE(test::Identify(fake_.ScreenPixel(334, 390)).LeftHalf);
@@ -86,14 +86,14 @@ TEST_F(PageTurnTest, OneTurnTakesSixtyFiveTicksAndFoldsOverTheSpine) {
             EXPECT_EQ(test::Identify(fake_.ScreenPixel(174, 390)).Picture, -1) << "left of the page: background";
         }
     }
-    EXPECT_TRUE(form_->Timer1.Enabled());
-    EXPECT_EQ(form_->Image3.Picture.Graphic(), nullptr);
+    EXPECT_TRUE(form_->turnTimer.Enabled());
+    EXPECT_EQ(form_->upperLeftPage.Picture.Held(), nullptr);
 
     fake_.Advance(10);  // the 65th tick: the pages have arrived
-    EXPECT_FALSE(form_->Timer1.Enabled());
-    EXPECT_EQ(form_->Image3.Width(), -320);
-    EXPECT_EQ(form_->Image6.Width(), -320);
-    EXPECT_NE(form_->Image3.Picture.Graphic(), nullptr);
+    EXPECT_FALSE(form_->turnTimer.Enabled());
+    EXPECT_EQ(form_->upperLeftPage.Width(), -320);
+    EXPECT_EQ(form_->lowerLeftPage.Width(), -320);
+    EXPECT_NE(form_->upperLeftPage.Picture.Held(), nullptr);
     // Left pages fill columns 17-336, mirrored.
     for (int x : {17, 100, 300, 336}) {
         const test::Seen seen = test::Identify(fake_.ScreenPixel(x, 143));
@@ -107,16 +107,16 @@ TEST_F(PageTurnTest, OneTurnTakesSixtyFiveTicksAndFoldsOverTheSpine) {
 
     // Nothing more happens: the timer is stopped.
     fake_.Advance(1000);
-    EXPECT_EQ(form_->Image2.Width(), -320);
+    EXPECT_EQ(form_->upperSheetB.Width(), -320);
     EXPECT_EQ(fake_.ActiveTimers(), 0);
 }
 
 TEST_F(PageTurnTest, NarrowedPageShowsItsWholePictureSqueezedAtTheSpine) {
     OpenColouredAlbum(6);
     TurnAndFinish();
-    fake_.KeyPress(vk::Space);  // turn 2: Image1 (picture 0) turns over Image2 (picture 4)
+    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA (picture 0) turns over upperSheetB (picture 4)
     fake_.Advance(160);
-    ASSERT_EQ(form_->Image1.Width(), 160);
+    ASSERT_EQ(form_->upperSheetA.Width(), 160);
     // Picture 0 in columns 337-496, its left half first; picture 4 beyond.
     EXPECT_EQ(test::Identify(fake_.ScreenPixel(338, 143)).Picture, 0);
     EXPECT_TRUE(test::Identify(fake_.ScreenPixel(338, 143)).LeftHalf);
@@ -130,40 +130,40 @@ TEST_F(PageTurnTest, NarrowedPageShowsItsWholePictureSqueezedAtTheSpine) {
 TEST_F(PageTurnTest, TurnDuringAnAnimationRetargetsItAndKeepsTheTickRhythm) {
     OpenColouredAlbum(7);
     TurnAndFinish();
-    ASSERT_EQ(form_->TurnCount, 1);
+    ASSERT_EQ(form_->Book.TurnCount, 1);
 
-    fake_.KeyPress(vk::Space);  // turn 2: Image1 and Image4 turn
+    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA and lowerSheetA turn
     fake_.Advance(305);         // 30 ticks, 5 ms into the next period
-    ASSERT_EQ(form_->Image1.Width(), 20);
+    ASSERT_EQ(form_->upperSheetA.Width(), 20);
     fake_.KeyPress(vk::Space);  // turn 3 before turn 2 arrived
-    EXPECT_EQ(form_->TurnCount, 3);
-    EXPECT_EQ(form_->FlipTop, &form_->Image2);
-    EXPECT_EQ(form_->FlipBottom, &form_->Image5);
+    EXPECT_EQ(form_->Book.TurnCount, 3);
+    EXPECT_EQ(form_->Book.UpperTurning, &form_->upperSheetB);
+    EXPECT_EQ(form_->Book.LowerTurning, &form_->lowerSheetB);
     // The views that were turning became the incoming ones, back at 320.
-    EXPECT_EQ(form_->Image1.Width(), 320);
-    EXPECT_EQ(form_->Image4.Width(), 320);
+    EXPECT_EQ(form_->upperSheetA.Width(), 320);
+    EXPECT_EQ(form_->lowerSheetA.Width(), 320);
 
     fake_.Advance(5);  // the running 10 ms period was not restarted
-    EXPECT_EQ(form_->Image2.Width(), 310);
+    EXPECT_EQ(form_->upperSheetB.Width(), 310);
 
     fake_.Advance(700);
     // The left pages show turn 3's pages; turn 2 never arrived.
     EXPECT_EQ((Spread{6, 6, 4, 5, 3}), Shown());
 }
 
-TEST_F(PageTurnTest, ResetAlbumClosesTheBookWithoutAnimating) {
+TEST_F(PageTurnTest, CloseBookShutsTheBookWithoutAnimating) {
     OpenColouredAlbum(6);
     TurnAndFinish();
     TurnAndFinish();
-    form_->ResetAlbum();
+    form_->CloseBook();
     fake_.RunIdle();
-    EXPECT_EQ(form_->TurnCount, 0);
-    EXPECT_TRUE(form_->Image7.Visible());
-    EXPECT_EQ(form_->Image7.Width(), 320);
-    EXPECT_EQ(form_->Stack().Top(), &form_->Image7);
-    EXPECT_FALSE(form_->Timer1.Enabled());
-    for (TPageView* view : {&form_->Image1, &form_->Image2, &form_->Image3, &form_->Image4, &form_->Image5,
-                            &form_->Image6})
+    EXPECT_EQ(form_->Book.TurnCount, 0);
+    EXPECT_TRUE(form_->cover.Visible());
+    EXPECT_EQ(form_->cover.Width(), 320);
+    EXPECT_EQ(form_->Stack().Top(), &form_->cover);
+    EXPECT_FALSE(form_->turnTimer.Enabled());
+    for (PageView* view : {&form_->upperSheetA, &form_->upperSheetB, &form_->upperLeftPage, &form_->lowerSheetA, &form_->lowerSheetB,
+                            &form_->lowerLeftPage})
         EXPECT_EQ(view->Width(), 320) << view->Name();
     // Closed: the cover on the right; no picture shows on the left.
     EXPECT_EQ((Spread{-1, -1, -1, -1, 0}), Shown());
@@ -173,12 +173,12 @@ TEST_F(PageTurnTest, CloseDuringTheFirstTurnLeavesTheCoverWhileTheTimerIdles) {
     OpenColouredAlbum(4);
     fake_.KeyPress(vk::Space);
     fake_.Advance(200);
-    form_->Restart1Click(form_->Restart1);
+    form_->CloseBookFromMenu();
     fake_.Advance(1000);
-    EXPECT_TRUE(form_->Timer1.Enabled()) << "ticks go on, returning at once";
-    EXPECT_TRUE(form_->Image7.Visible());
-    EXPECT_EQ(form_->Image7.Width(), 320);
-    EXPECT_EQ(form_->Image2.Width(), 320);
+    EXPECT_TRUE(form_->turnTimer.Enabled()) << "ticks go on, returning at once";
+    EXPECT_TRUE(form_->cover.Visible());
+    EXPECT_EQ(form_->cover.Width(), 320);
+    EXPECT_EQ(form_->upperSheetB.Width(), 320);
     // The next turn runs normally from the running timer.
     TurnAndFinish();
     EXPECT_EQ((Spread{0, 2, 1, 3, 1}), Shown());
@@ -190,11 +190,11 @@ TEST_F(PageTurnTest, PictureThatCannotBeLoadedLeavesTheTurnUnfinished) {
     fake_.KeyPress(vk::Space);
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
     EXPECT_EQ(fake_.ErrorReports[0], "JPEG error #" + std::to_string(JERR_NO_SOI) + ".");
-    EXPECT_EQ(form_->TurnCount, 0);
-    EXPECT_FALSE(form_->Timer1.Enabled());
+    EXPECT_EQ(form_->Book.TurnCount, 0);
+    EXPECT_FALSE(form_->turnTimer.Enabled());
     // The pictures loaded before the failure stay in their views.
-    EXPECT_NE(form_->Image2.Picture.Graphic(), nullptr);
-    EXPECT_EQ(form_->Image4.Picture.Graphic(), nullptr);
+    EXPECT_NE(form_->upperSheetB.Picture.Held(), nullptr);
+    EXPECT_EQ(form_->lowerSheetA.Picture.Held(), nullptr);
 }
 
 }  // namespace

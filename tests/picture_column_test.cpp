@@ -25,15 +25,15 @@ class PictureColumnTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::WriteFile(folder_ / "photo.JPG", test::FlatJpeg(640, 480, test::kRed));
-        TBitmap bitmap;
+        Bitmap bitmap;
         bitmap.SetSize(30, 20);
         test::WriteFile(folder_ / "picture.bmp", EncodeBitmapFile(bitmap));
-        TMetafile metafile;
+        Metafile metafile;
         metafile.SetWidth(30);
         metafile.SetHeight(20);
         {
-            TMetafileCanvas canvas(metafile, ReferenceDevice{320, 240, 1024, 768});
-            canvas.StretchDraw(TRect{0, 0, 30, 20}, bitmap);
+            MetafileCanvas canvas(metafile, ReferenceDevice{320, 240, 1024, 768});
+            canvas.StretchDraw(Rect{0, 0, 30, 20}, bitmap);
         }
         metafile.SaveToFile(folder_ / "drawing.wmf");
         metafile.SaveToFile(folder_ / "drawing.emf");
@@ -118,10 +118,10 @@ TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded)
     EXPECT_EQ(ready, 1) << "news of the file shown, none of the one left";
     EXPECT_EQ(service.WorkerDecodes(), 2) << "the busy one and the file shown: the file left was never decoded";
 
-    TBitmap expected;
+    Bitmap expected;
     const test::Bytes bytes = test::ReadFile(folder_ / "second.jpg");
     DecodeJpeg(bytes.data(), bytes.size(), false, expected);
-    const TBitmap* shown = column_.Picture()->DrawingBitmap();
+    const Bitmap* shown = column_.Picture()->DrawingBitmap();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(std::memcmp(shown->Bits(), expected.Bits(), expected.StorageBytes()), 0);
     EXPECT_EQ(service.TakerDecodes(), 0) << "drawing took the worker's pixels";
@@ -130,7 +130,7 @@ TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded)
 TEST(PictureGeometryTest, ScaledFitKeepsProportionsAndCentres) {
     struct Case {
         int w, h, cw, ch;
-        TRect fit;
+        Rect fit;
     };
     const Case cases[] = {
         {640, 480, 160, 200, {0, 40, 160, 160}},    // wide: full width
@@ -146,12 +146,12 @@ TEST(PictureGeometryTest, ScaledFitKeepsProportionsAndCentres) {
 }
 
 TEST(PictureGeometryTest, PreviewWindowShowsThePictureAtItsSizeUpToThreeQuartersOfTheMonitor) {
-    const TPoint window{320, 240}, panel{320, 240}, monitor{1024, 768};
-    EXPECT_EQ(PreviewClientSize({200, 100}, window, panel, monitor), (TPoint{210, 110}));
-    EXPECT_EQ(PreviewClientSize({4000, 3000}, window, panel, monitor), (TPoint{768, 576}));
-    EXPECT_EQ(PreviewClientSize({2000, 50}, window, panel, monitor), (TPoint{768, 60}));
+    const Point window{320, 240}, panel{320, 240}, monitor{1024, 768};
+    EXPECT_EQ(PreviewClientSize({200, 100}, window, panel, monitor), (Point{210, 110}));
+    EXPECT_EQ(PreviewClientSize({4000, 3000}, window, panel, monitor), (Point{768, 576}));
+    EXPECT_EQ(PreviewClientSize({2000, 50}, window, panel, monitor), (Point{768, 60}));
     EXPECT_EQ(PreviewClientSize({0, 0}, window, panel, monitor), window) << "no picture: the default size";
-    EXPECT_EQ(PreviewClientSize({100, 100}, TPoint{330, 250}, panel, monitor), (TPoint{120, 120}));
+    EXPECT_EQ(PreviewClientSize({100, 100}, Point{330, 250}, panel, monitor), (Point{120, 120}));
 }
 
 }  // namespace

@@ -47,10 +47,10 @@ TEST(ExportNamesTest, NumberGoesBeforeTheLastFourCharactersOfTheBaseName) {
 
 // True when `exported` holds exactly the pixels the viewer decodes from `jpeg`
 // (a round trip, every pixel and the bit depth).
-::testing::AssertionResult SameAsDecoded(const TBitmap& exported, const Bytes& jpeg) {
-    TJPEGImage picture;
+::testing::AssertionResult SameAsDecoded(const Bitmap& exported, const Bytes& jpeg) {
+    JpegImage picture;
     picture.LoadFromBytes(jpeg);
-    const TBitmap& decoded = picture.Bitmap();
+    const Bitmap& decoded = picture.Decoded();
     if (exported.Width() != decoded.Width() || exported.Height() != decoded.Height() ||
         exported.BitsPerPixel() != decoded.BitsPerPixel())
         return ::testing::AssertionFailure() << exported.Width() << " x " << exported.Height() << " x "
@@ -63,7 +63,7 @@ TEST(ExportNamesTest, NumberGoesBeforeTheLastFourCharactersOfTheBaseName) {
     return ::testing::AssertionSuccess();
 }
 
-class SaveAllAsTest : public test::AlbumWindowTest {
+class SaveAllAsTest : public test::FakeAlbumTest {
 protected:
     void SetUp() override {
         pictures_ = {test::ColouredPicture(0), test::SplitJpeg(40, 30, test::kBlue, test::kWhite, {90, true}),
@@ -73,8 +73,8 @@ protected:
         std::filesystem::create_directory(out_);
     }
     // The command as the menu runs it, through the window's dispatch point.
-    static void SaveAll(TAlbumForm& form) {
-        form.Dispatch([&form] { form.saveall1Click(form.saveall1); });
+    static void SaveAll(AlbumForm& form) {
+        form.Dispatch([&form] { form.SaveAllAs(); });
     }
     void Export(const std::string& chosen, int filter) {
         fake_.AnswerSaveDialog({SaveDialogResult{chosen, filter}, {}, 0});
@@ -89,8 +89,8 @@ TEST_F(SaveAllAsTest, JpegExportWritesTheStoredBytes) {
     ASSERT_TRUE(fake_.ErrorReports.empty()) << fake_.ErrorReports[0];
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(test::ReadFile(out_ + "/photo" + std::to_string(i + 1) + ".jpg"), pictures_[static_cast<size_t>(i)]);
-    EXPECT_EQ(form_->SavePictureDialog1.FileName(), out_ + "/photo3.jpg") << "the last output name stays";
-    EXPECT_EQ(form_->SavePictureDialog1.FilterIndex(), 1);
+    EXPECT_EQ(form_->savePictureDialog.FileName(), out_ + "/photo3.jpg") << "the last output name stays";
+    EXPECT_EQ(form_->savePictureDialog.FilterIndex(), 1);
     // The next run starts from it.
     fake_.AnswerSaveDialog({std::nullopt, {}, 0});
     SaveAll(*form_);
@@ -143,21 +143,21 @@ TEST_F(SaveAllAsTest, NothingHappensForACancelOrAnEmptyAlbumAndNothingOnScreenCh
     fake_.Invalidations.clear();
     fake_.AnswerSaveDialog({std::nullopt, {}, 0});
     SaveAll(*form_);
-    EXPECT_EQ(form_->SavePictureDialog1.FilterIndex(), 2) << "a cancel changes nothing";
-    EXPECT_EQ(form_->SavePictureDialog1.FileName(), "");
+    EXPECT_EQ(form_->savePictureDialog.FilterIndex(), 2) << "a cancel changes nothing";
+    EXPECT_EQ(form_->savePictureDialog.FileName(), "");
     Export(out_ + "/photo", 2);
     fake_.RunIdle();
     EXPECT_TRUE(fake_.Invalidations.empty()) << "exporting repaints nothing";
     EXPECT_EQ(std::vector<uint32_t>(fake_.Screen.Data(), fake_.Screen.Data() + 677 * 535), before);
 
-    test::AlbumWindow empty;
+    test::FakeAlbum empty;
     empty.OpenAlbum({});
     SaveAll(*empty.form_);
     EXPECT_TRUE(empty.fake_.SaveDialogs.empty()) << "no dialog for an album of no pictures";
 }
 
 TEST_F(SaveAllAsTest, DialogOpensWithTheStoredNameCutTo260Characters) {
-    form_->SavePictureDialog1.SetFileName(std::string(300, 'n'));
+    form_->savePictureDialog.SetFileName(std::string(300, 'n'));
     fake_.AnswerSaveDialog({std::nullopt, {}, 0});
     SaveAll(*form_);
     ASSERT_EQ(fake_.SaveDialogs.size(), 1u);
@@ -169,21 +169,21 @@ TEST_F(SaveAllAsTest, DialogOpensWithTheStoredNameCutTo260Characters) {
 
     // A confirmed name longer than that is refused like a cancel.
     Export(out_ + "/" + std::string(300, 'x'), 1);
-    EXPECT_EQ(form_->SavePictureDialog1.FilterIndex(), 2);
+    EXPECT_EQ(form_->savePictureDialog.FilterIndex(), 2);
 }
 
 TEST_F(SaveAllAsTest, WhileTheDialogIsOpenItsNameAndTypeAreLive) {
     std::string liveName;
     int liveIndex = 0;
     fake_.DuringSaveDialog = [&] {
-        liveName = form_->SavePictureDialog1.FileName();
-        liveIndex = form_->SavePictureDialog1.FilterIndex();
+        liveName = form_->savePictureDialog.FileName();
+        liveIndex = form_->savePictureDialog.FilterIndex();
     };
     fake_.AnswerSaveDialog({std::nullopt, {out_ + "/selected.jpg"}, 0});
     SaveAll(*form_);
     EXPECT_EQ(liveName, out_ + "/selected.jpg");
     EXPECT_EQ(liveIndex, 2);
-    EXPECT_EQ(form_->SavePictureDialog1.FileName(), "") << "stored values again once closed";
+    EXPECT_EQ(form_->savePictureDialog.FileName(), "") << "stored values again once closed";
 }
 
 TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten) {
@@ -193,7 +193,7 @@ TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten)
 
     // An album whose second picture cannot be decoded: bitmaps and metafiles
     // stop there.
-    test::AlbumWindow broken;
+    test::FakeAlbum broken;
     const Bytes damaged = test::WithBrokenSecondScan(test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true}));
     broken.OpenAlbum({test::ColouredPicture(0), damaged, test::ColouredPicture(2)});
     for (int filter : {2, 3}) {
@@ -214,7 +214,7 @@ TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten)
 TEST_F(SaveAllAsTest, JpegExportHandsBackPicturesTheViewerCannotDecode) {
     // Nothing is decoded for JPEG files: a picture with a broken scan, and
     // one whose header is not a JPEG header at all, come back byte for byte.
-    test::AlbumWindow broken;
+    test::FakeAlbum broken;
     const Bytes damaged = test::WithBrokenSecondScan(test::SplitJpeg(32, 32, test::kRed, test::kBlue, {90, true}));
     const Bytes notJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
     const std::vector<Bytes> pictures = {test::ColouredPicture(0), damaged, notJpeg, test::ColouredPicture(3)};
@@ -227,11 +227,11 @@ TEST_F(SaveAllAsTest, JpegExportHandsBackPicturesTheViewerCannotDecode) {
 }
 
 TEST_F(SaveAllAsTest, AnAutomaticTurnGoesOnBehindTheDialog) {
-    form_->Auto1Click(form_->Auto1);
+    form_->ToggleAutoTurn();
     fake_.AnswerSaveDialog({std::nullopt, {}, 6000});
     SaveAll(*form_);
-    EXPECT_EQ(form_->TurnCount, 1);
-    EXPECT_FALSE(form_->Timer1.Enabled()) << "its animation ran to the end";
+    EXPECT_EQ(form_->Book.TurnCount, 1);
+    EXPECT_FALSE(form_->turnTimer.Enabled()) << "its animation ran to the end";
 }
 
 }  // namespace

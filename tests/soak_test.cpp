@@ -29,31 +29,31 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
     std::vector<test::Bytes> pictures;
     for (int i = 0; i < 300; ++i)
         pictures.push_back(test::SplitJpeg(32 + i % 7, 24 + i % 5, test::LeftColour(i), test::RightColour(i)));
-    test::AlbumWindow window;
+    test::FakeAlbum window;
     window.OpenAlbum(pictures);
-    TAlbumForm& form = *window.form_;
+    AlbumForm& form = *window.form_;
     FakePlatform& fake = window.fake_;
 
     // Count every turn asked for, by any road.
     int turns = 0;
-    auto count = [&turns](TNotifyEvent& handler) {
+    auto count = [&turns](NotifyEvent& handler) {
         if (!handler) return;
-        handler = [&turns, original = handler](TComponent& sender) {
+        handler = [&turns, original = handler](Component& sender) {
             ++turns;
             original(sender);
         };
     };
-    count(form.Timer2.OnTimer);
-    for (TPageView* view : form.Stack().BottomToTop()) count(view->OnClick);
-    form.OnKeyDown = [&](TComponent& sender, uint16_t& key, TShiftState shift) {
+    count(form.autoTurnTimer.OnTimer);
+    for (PageView* view : form.Stack().BottomToTop()) count(view->OnClick);
+    form.OnKeyDown = [&](Component&, uint16_t&, ShiftState) {
         ++turns;
-        form.FormKeyDown(sender, key, shift);
+        form.TurnPage();
     };
-    form.Auto1Click(form.Auto1);
+    form.ToggleAutoTurn();
 
     std::mt19937 random(20261212);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    auto point = [&] { return TPoint{pick(677), pick(535)}; };
+    auto point = [&] { return Point{pick(677), pick(535)}; };
     const uint16_t keys[] = {vk::Space, vk::Tab, vk::Return, vk::Left, vk::Escape, vk::KeyA, vk::F10, vk::Shift};
 
     const int wanted = TurnsWanted();
@@ -66,18 +66,18 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
         } else if (action < 55) {
             fake.Click(point());
         } else if (action < 70) {
-            fake.KeyPress(keys[pick(8)], pick(4) == 0 ? ssShift : 0);
+            fake.KeyPress(keys[pick(8)], pick(4) == 0 ? kShiftKey : 0);
         } else if (action < 80) {
-            const TMouseButton button = pick(3) == 0 ? TMouseButton::mbRight : TMouseButton::mbLeft;
-            TPoint at = point();
+            const MouseButton button = pick(3) == 0 ? MouseButton::Right : MouseButton::Left;
+            Point at = point();
             fake.Press(button, at);
             for (int step = 0; step < 3; ++step) {
-                at = TPoint{at.X + pick(21) - 10, at.Y + pick(21) - 10};
+                at = Point{at.X + pick(21) - 10, at.Y + pick(21) - 10};
                 fake.MovePointer(at);
                 fake.Advance(pick(30));
             }
             if (pick(5) == 0) fake.TakeCapture();
-            if (button == TMouseButton::mbRight) fake.AnswerMenu(pick(2) ? -1 : 1);
+            if (button == MouseButton::Right) fake.AnswerMenu(pick(2) ? -1 : 1);
             fake.Release(button, at);
         } else if (action < 90) {
             // A menu command: dismiss, &Close, &Auto, Save All As (cancelled),
@@ -85,11 +85,11 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
             const int choice = pick(5) - 1;
             fake.AnswerMenu(choice == 0 ? -1 : choice);
             if (choice == 3) fake.AnswerSaveDialog({std::nullopt, {}, pick(6000)});
-            const TPoint at = point();
-            fake.Press(TMouseButton::mbRight, at);
-            fake.Release(TMouseButton::mbRight, at);
+            const Point at = point();
+            fake.Press(MouseButton::Right, at);
+            fake.Release(MouseButton::Right, at);
         } else {
-            const TPoint at = point();
+            const Point at = point();
             fake.Click(at);
             fake.Advance(pick(400));
             fake.Click(at);

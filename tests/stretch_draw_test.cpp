@@ -15,8 +15,8 @@ constexpr uint32_t kGround = PackColour(1, 2, 3);
 constexpr uint32_t kRed = PackColour(255, 0, 0);
 constexpr uint32_t kBlue = PackColour(0, 0, 255);
 
-TBitmap Paint(int width, int height, const std::function<uint32_t(int, int)>& colourAt) {
-    TBitmap bitmap;
+Bitmap Paint(int width, int height, const std::function<uint32_t(int, int)>& colourAt) {
+    Bitmap bitmap;
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = bitmap.MutableRow(y);
@@ -35,12 +35,12 @@ uint32_t Code(int x, int y) { return PackColour(static_cast<uint8_t>(x * 10), st
 int CodeX(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF) / 10; }
 int CodeY(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF) / 10; }
 
-const TRect kEverywhere{-10000, -10000, 10000, 10000};
+const Rect kEverywhere{-10000, -10000, 10000, 10000};
 
 TEST(StretchDrawTest, SameSizeCopiesEveryPixelAndNothingElse) {
-    const TBitmap bitmap = Paint(4, 3, Code);
+    const Bitmap bitmap = Paint(4, 3, Code);
     PixelSurface surface(8, 6, kGround);
-    StretchDraw(surface, kEverywhere, TRect{2, 1, 6, 4}, bitmap);
+    StretchDraw(surface, kEverywhere, Rect{2, 1, 6, 4}, bitmap);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) {
             const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
@@ -51,13 +51,13 @@ TEST(StretchDrawTest, SameSizeCopiesEveryPixelAndNothingElse) {
 TEST(StretchDrawTest, ExtentsSetWhichSourceColumnsAndRowsLandWhere) {
     // Source 6 x 4 with a code per pixel. Each case: destination rectangle,
     // then for sample destination pixels the source pixel they must show.
-    const TBitmap bitmap = Paint(6, 4, Code);
+    const Bitmap bitmap = Paint(6, 4, Code);
     struct Sample {
         int x, y, sourceX, sourceY;
     };
     struct Case {
         const char* name;
-        TRect dest;
+        Rect dest;
         std::vector<Sample> samples;
     };
     const std::vector<Case> cases = {
@@ -81,10 +81,10 @@ TEST(StretchDrawTest, ExtentsSetWhichSourceColumnsAndRowsLandWhere) {
 TEST(StretchDrawTest, SqueezedAndMirroredPagesShowTheWholePictureUnblended) {
     // A 320-wide page, red left half and blue right half, drawn 10 wide at the
     // spine (columns 337-346) and -10 wide (columns 327-336, mirrored).
-    const TBitmap page = Paint(320, 240, [](int x, int) { return x < 160 ? kRed : kBlue; });
+    const Bitmap page = Paint(320, 240, [](int x, int) { return x < 160 ? kRed : kBlue; });
     PixelSurface surface(677, 535, kGround);
-    StretchDraw(surface, kEverywhere, TRect{337, 23, 347, 263}, page);
-    StretchDraw(surface, kEverywhere, TRect{337, 270, 327, 510}, page);
+    StretchDraw(surface, kEverywhere, Rect{337, 23, 347, 263}, page);
+    StretchDraw(surface, kEverywhere, Rect{337, 270, 327, 510}, page);
     for (int x = 337; x < 347; ++x) EXPECT_EQ(surface.Pixel(x, 100), x < 342 ? kRed : kBlue) << x;
     for (int x = 327; x < 337; ++x) EXPECT_EQ(surface.Pixel(x, 300), x > 331 ? kRed : kBlue) << x;
     EXPECT_EQ(surface.Pixel(347, 100), kGround);
@@ -96,9 +96,9 @@ TEST(StretchDrawTest, SqueezedAndMirroredPagesShowTheWholePictureUnblended) {
 }
 
 TEST(StretchDrawTest, DrawingStaysInsideTheClipAndTheSurface) {
-    const TBitmap bitmap = Paint(5, 5, Code);
+    const Bitmap bitmap = Paint(5, 5, Code);
     PixelSurface surface(10, 10, kGround);
-    StretchDraw(surface, TRect{3, 3, 6, 7}, TRect{-5, -5, 15, 15}, bitmap);
+    StretchDraw(surface, Rect{3, 3, 6, 7}, Rect{-5, -5, 15, 15}, bitmap);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool inside = x >= 3 && x < 6 && y >= 3 && y < 7;
@@ -110,7 +110,7 @@ TEST(StretchDrawTest, DrawingStaysInsideTheClipAndTheSurface) {
 }
 
 TEST(StretchDrawTest, EightBitBitmapsDrawThroughTheirColourTable) {
-    TBitmap bitmap;
+    Bitmap bitmap;
     bitmap.SetBitsPerPixel(8);
     bitmap.SetSize(2, 1);
     ColourTable table{};
@@ -120,7 +120,7 @@ TEST(StretchDrawTest, EightBitBitmapsDrawThroughTheirColourTable) {
     bitmap.MutableRow(0)[0] = 2;
     bitmap.MutableRow(0)[1] = 1;
     PixelSurface surface(2, 1, kGround);
-    StretchDraw(surface, kEverywhere, TRect{0, 0, 2, 1}, bitmap);
+    StretchDraw(surface, kEverywhere, Rect{0, 0, 2, 1}, bitmap);
     EXPECT_EQ(surface.Pixel(0, 0), kRed);
     EXPECT_EQ(surface.Pixel(1, 0), kBlue);
 }
@@ -128,8 +128,8 @@ TEST(StretchDrawTest, EightBitBitmapsDrawThroughTheirColourTable) {
 TEST(StretchDrawTest, TheRowsPickedForAHeightDrawTheSamePixelsAtEveryWidth) {
     // Every source pixel distinct (in both pixel formats), so a wrong row or
     // column shows.
-    const TBitmap colour = Paint(23, 25, Code);
-    TBitmap indexed;
+    const Bitmap colour = Paint(23, 25, Code);
+    Bitmap indexed;
     indexed.SetBitsPerPixel(8);
     indexed.SetSize(23, 25);
     ColourTable table{};
@@ -137,14 +137,14 @@ TEST(StretchDrawTest, TheRowsPickedForAHeightDrawTheSamePixelsAtEveryWidth) {
     indexed.SetColours(table, 256);
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 23; ++x) indexed.MutableRow(y)[x] = static_cast<uint8_t>(y * 10 + x % 10);
-    for (const TBitmap* bitmap : {&colour, static_cast<const TBitmap*>(&indexed)}) {
+    for (const Bitmap* bitmap : {&colour, static_cast<const Bitmap*>(&indexed)}) {
         for (int height : {1, 7, 12, 24}) {
-            const TBitmap rows = RowsPickedFor(*bitmap, height);
+            const Bitmap rows = RowsPickedFor(*bitmap, height);
             ASSERT_EQ(rows.Height(), height);
             for (int width : {-31, -23, -9, -1, 1, 5, 17, 23, 40}) {
                 SCOPED_TRACE(testing::Message() << bitmap->BitsPerPixel() << " bits, " << width << " x " << height);
                 const int w = std::abs(width);
-                const TRect dest = width > 0 ? TRect{0, 0, w, height} : TRect{w, 0, 0, height};
+                const Rect dest = width > 0 ? Rect{0, 0, w, height} : Rect{w, 0, 0, height};
                 PixelSurface whole(w, height, kGround), picked(w, height, kGround);
                 StretchDraw(whole, kEverywhere, dest, *bitmap);
                 StretchDraw(picked, kEverywhere, dest, rows);
@@ -155,11 +155,11 @@ TEST(StretchDrawTest, TheRowsPickedForAHeightDrawTheSamePixelsAtEveryWidth) {
 }
 
 TEST(StretchDrawTest, EmptyBitmapsAndEmptyRectanglesDrawNothing) {
-    const TBitmap bitmap = Paint(3, 3, Code);
+    const Bitmap bitmap = Paint(3, 3, Code);
     PixelSurface surface(6, 6, kGround);
-    StretchDraw(surface, kEverywhere, TRect{2, 0, 2, 6}, bitmap);
-    StretchDraw(surface, kEverywhere, TRect{0, 3, 6, 3}, bitmap);
-    StretchDraw(surface, kEverywhere, TRect{0, 0, 6, 6}, TBitmap());
+    StretchDraw(surface, kEverywhere, Rect{2, 0, 2, 6}, bitmap);
+    StretchDraw(surface, kEverywhere, Rect{0, 3, 6, 3}, bitmap);
+    StretchDraw(surface, kEverywhere, Rect{0, 0, 6, 6}, Bitmap());
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) ASSERT_EQ(surface.Pixel(x, y), kGround);
 }

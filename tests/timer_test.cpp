@@ -11,11 +11,11 @@ namespace {
 
 struct Ticking {
     FakePlatform fake;
-    TTimer timer{"Timer", fake.Timers()};
+    Timer timer{"Timer", fake.Timers()};
     std::vector<int64_t> ticks;
     Ticking(int interval) {
         timer.Interval = interval;
-        timer.OnTimer = [this](TComponent&) { ticks.push_back(fake.Now()); };
+        timer.OnTimer = [this](Component&) { ticks.push_back(fake.Now()); };
     }
 };
 
@@ -36,7 +36,7 @@ TEST(TimerTest, EnablingStartsANewPeriodOnlyFromDisabled) {
 
 TEST(TimerTest, DisablingStopsAtOnceEvenFromItsOwnTick) {
     Ticking t(10);
-    t.timer.OnTimer = [&t](TComponent&) {
+    t.timer.OnTimer = [&t](Component&) {
         t.ticks.push_back(t.fake.Now());
         if (t.ticks.size() == 3) t.timer.SetEnabled(false);
     };
@@ -69,37 +69,37 @@ TEST(TimerTest, NoTimerToGiveRaisesAndTheTimerStaysDisabled) {
     EXPECT_EQ(t.ticks.size(), 2u);
 }
 
-class WindowTimerTest : public test::AlbumWindowTest {};
+class WindowTimerTest : public test::FakeAlbumTest {};
 
 TEST_F(WindowTimerTest, TurnWithoutATimerIsReportedAndTheNextTurnAnimates) {
     OpenColouredAlbum(4);
     fake_.FailTimerStarts(1);
     fake_.KeyPress(vk::Space);
     EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Not enough timers available."});
-    EXPECT_EQ(form_->TurnCount, 1) << "counted before the timer was asked for";
+    EXPECT_EQ(form_->Book.TurnCount, 1) << "counted before the timer was asked for";
     fake_.Advance(700);
-    EXPECT_EQ(form_->Image2.Width(), 320) << "no animation";
+    EXPECT_EQ(form_->upperSheetB.Width(), 320) << "no animation";
     fake_.KeyPress(vk::Space);  // no second spread in 4 pictures: turn 1 again
     fake_.Advance(700);
-    EXPECT_EQ(form_->Image2.Width(), -320);
-    EXPECT_FALSE(form_->Timer1.Enabled());
+    EXPECT_EQ(form_->upperSheetB.Width(), -320);
+    EXPECT_FALSE(form_->turnTimer.Enabled());
 }
 
 TEST_F(WindowTimerTest, EveryTickFindsThePreviousTicksChangesOnScreen) {
     OpenColouredAlbum(6);
     TurnAndFinish();
-    fake_.KeyPress(vk::Space);  // turn 2: Image1 (picture 0) turns over Image2 (picture 4)
+    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA (picture 0) turns over upperSheetB (picture 4)
     // Before each tick the screen already shows the last tick's width: the
     // turning page ends at column 337 + width - 1.
     int checked = 0;
-    form_->Timer1.OnTimer = [&](TComponent& sender) {
-        const int width = form_->Image1.Width();
+    form_->turnTimer.OnTimer = [&](Component&) {
+        const int width = form_->upperSheetA.Width();
         if (width > 20 && width < 320) {
             EXPECT_EQ(test::Identify(fake_.ScreenPixel(337 + width - 2, 143)).Picture, 0) << width;
             EXPECT_EQ(test::Identify(fake_.ScreenPixel(337 + width + 1, 143)).Picture, 4) << width;
             ++checked;
         }
-        form_->Timer1Timer(sender);
+        form_->AnimateTurn();
     };
     fake_.Advance(700);
     EXPECT_EQ(checked, 29) << "widths 310 down to 30";

@@ -16,24 +16,24 @@
 namespace pagefold {
 namespace {
 
-using test::AlbumWindowTest;
+using test::FakeAlbumTest;
 using test::Bytes;
 
 int Red(uint32_t p) { return (p >> 16) & 0xFF; }
 int Green(uint32_t p) { return (p >> 8) & 0xFF; }
 int Blue(uint32_t p) { return p & 0xFF; }
 
-class WindowPaintTest : public AlbumWindowTest {};
+class WindowPaintTest : public FakeAlbumTest {};
 
 TEST_F(WindowPaintTest, ClosedAlbumShowsTheFrameAndTheCover) {
     OpenColouredAlbum(4);
-    // The description as built: Image7 321 wide, set to 320 by the reset.
-    EXPECT_EQ(form_->Image7.Width(), 320);
-    EXPECT_EQ(form_->Image8.Picture.Width(), 320);
-    EXPECT_EQ(form_->Image8.Picture.Height(), 240);
-    EXPECT_EQ(form_->Image7.Picture.Width(), 825);
-    EXPECT_EQ(form_->Image7.Picture.Height(), 1149);
-    EXPECT_EQ(fake_.WindowPosition, (TPoint{173, 116}));
+    // The description as built: cover 321 wide, set to 320 by the reset.
+    EXPECT_EQ(form_->cover.Width(), 320);
+    EXPECT_EQ(form_->background.Picture.Width(), 320);
+    EXPECT_EQ(form_->background.Picture.Height(), 240);
+    EXPECT_EQ(form_->cover.Picture.Width(), 825);
+    EXPECT_EQ(form_->cover.Picture.Height(), 1149);
+    EXPECT_EQ(fake_.WindowPosition, (Point{173, 116}));
 
     for (int y = 0; y < 535; y += 7)
         for (int x = 0; x < 677; x += 7) ASSERT_NE(fake_.ScreenPixel(x, y), FakePlatform::kNeverPainted) << x << "," << y;
@@ -48,7 +48,7 @@ TEST_F(WindowPaintTest, ClosedAlbumShowsTheFrameAndTheCover) {
     EXPECT_NE(cover, pastCover);
     // The stacking order as described: background lowest, cover on top.
     std::vector<std::string> order;
-    for (const TPageView* view : form_->Stack().BottomToTop()) order.push_back(view->Name());
+    for (const PageView* view : form_->Stack().BottomToTop()) order.push_back(view->Name());
     EXPECT_EQ(order, (std::vector<std::string>{"Image8", "Image1", "Image2", "Image3", "Image4", "Image5", "Image6",
                                                "Image7"}));
 }
@@ -60,24 +60,24 @@ TEST_F(WindowPaintTest, RepaintsOnlyWhatChanged) {
         change();
         return fake_.Invalidations;
     };
-    const TRect upperRight{337, 23, 657, 263};
-    const TRect cover{337, 20, 657, 509};
-    TAlbumForm& f = *form_;
+    const Rect upperRight{337, 23, 657, 263};
+    const Rect cover{337, 20, 657, 509};
+    AlbumForm& f = *form_;
 
-    EXPECT_TRUE(marked([&] { f.Image1.SetWidth(320); }).empty()) << "a value equal to the current one";
-    EXPECT_TRUE(marked([&] { f.Image7.BringToFront(); }).empty()) << "raising the top view";
-    EXPECT_EQ(marked([&] { f.Image1.BringToFront(); }), std::vector<TRect>{upperRight});
-    const std::vector<TRect> oldAndNew = {upperRight, TRect{327, 23, 337, 263}};
-    EXPECT_EQ(marked([&] { f.Image1.SetWidth(-10); }), oldAndNew);
-    const std::vector<TRect> mirroredStrip = {TRect{327, 23, 337, 263}};
-    EXPECT_EQ(marked([&] { f.Image1.SetWidth(0); f.Image1.SetWidth(0); }), mirroredStrip)
+    EXPECT_TRUE(marked([&] { f.upperSheetA.SetWidth(320); }).empty()) << "a value equal to the current one";
+    EXPECT_TRUE(marked([&] { f.cover.BringToFront(); }).empty()) << "raising the top view";
+    EXPECT_EQ(marked([&] { f.upperSheetA.BringToFront(); }), std::vector<Rect>{upperRight});
+    const std::vector<Rect> oldAndNew = {upperRight, Rect{327, 23, 337, 263}};
+    EXPECT_EQ(marked([&] { f.upperSheetA.SetWidth(-10); }), oldAndNew);
+    const std::vector<Rect> mirroredStrip = {Rect{327, 23, 337, 263}};
+    EXPECT_EQ(marked([&] { f.upperSheetA.SetWidth(0); f.upperSheetA.SetWidth(0); }), mirroredStrip)
         << "the old area; width 0 covers nothing; the second set changes nothing";
-    EXPECT_EQ(marked([&] { f.Image7.SetVisible(false); }), std::vector<TRect>{cover});
-    EXPECT_TRUE(marked([&] { f.Image7.SetWidth(100); }).empty()) << "a hidden view repaints nothing";
-    const std::vector<TRect> narrowCover = {TRect{337, 20, 437, 509}};
-    EXPECT_EQ(marked([&] { f.Image7.SetVisible(true); }), narrowCover);
-    EXPECT_EQ(marked([&] { f.Image3.Picture.Assign(f.Image1.Picture); }), std::vector<TRect>{upperRight});
-    EXPECT_TRUE(marked([&] { f.Image7.SetVisible(false); f.Image7.Picture.Assign(f.Image1.Picture); }).size() == 1)
+    EXPECT_EQ(marked([&] { f.cover.SetVisible(false); }), std::vector<Rect>{cover});
+    EXPECT_TRUE(marked([&] { f.cover.SetWidth(100); }).empty()) << "a hidden view repaints nothing";
+    const std::vector<Rect> narrowCover = {Rect{337, 20, 437, 509}};
+    EXPECT_EQ(marked([&] { f.cover.SetVisible(true); }), narrowCover);
+    EXPECT_EQ(marked([&] { f.upperLeftPage.Picture.Assign(f.upperSheetA.Picture); }), std::vector<Rect>{upperRight});
+    EXPECT_TRUE(marked([&] { f.cover.SetVisible(false); f.cover.Picture.Assign(f.upperSheetA.Picture); }).size() == 1)
         << "assigning a hidden view's picture repaints nothing";
 }
 
@@ -105,7 +105,7 @@ TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn
 
     fake_.Advance(700);
     EXPECT_EQ(fake_.ErrorReports.size(), 1u) << "later repaints draw what there is, silently";
-    EXPECT_EQ(form_->TurnCount, 1);
+    EXPECT_EQ(form_->Book.TurnCount, 1);
     EXPECT_EQ(RightPage(true), 0);
     EXPECT_EQ(LeftPage(true), -1) << "the broken picture shows nothing";
     EXPECT_EQ(LeftPage(false), 3);
@@ -129,7 +129,7 @@ TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelA
     for (int step = 0; step < 150; ++step) {
         switch (random() % 6) {
             case 0: fake_.KeyPress(vk::Space); break;
-            case 1: form_->ResetAlbum(); break;
+            case 1: form_->CloseBook(); break;
             default: fake_.Advance(static_cast<int64_t>(random() % 300)); break;
         }
         fake_.RunIdle();
@@ -140,8 +140,8 @@ TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelA
         ASSERT_TRUE(same(fake_.Screen, drawn)) << "step " << step;
     }
     // Without a background picture the window colour shows, skipped or not.
-    form_->Image8.Picture.Assign(static_cast<const TGraphic*>(nullptr));
-    form_->Image7.SetVisible(false);
+    form_->background.Picture.Assign(static_cast<const Graphic*>(nullptr));
+    form_->cover.SetVisible(false);
     ComposeFrame(skipped, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Skip);
     ComposeFrame(drawn, form_->Color, form_->Stack().BottomToTop(), HiddenViews::Draw);
     EXPECT_TRUE(std::equal(skipped.Data(), skipped.Data() + 677 * 535, drawn.Data()));
@@ -150,28 +150,28 @@ TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelA
 
 TEST(CompositorTest, PreparingRenditionsDecodesNothingAndChangesNoFrame) {
     struct NoHost : ViewHost {
-        void InvalidateArea(const TRect&) override {}
-        bool RaiseToTop(TPageView&) override { return false; }
+        void InvalidateArea(const Rect&) override {}
+        bool RaiseToTop(PageView&) override { return false; }
     } host;
-    TPageView decoded("decoded", host), waiting("waiting", host);
+    PageView decoded("decoded", host), waiting("waiting", host);
     decoded.SetBounds(0, 0, 40, 30);
     waiting.SetBounds(20, 10, -40, 30);
-    TJPEGImage picture;
+    JpegImage picture;
     picture.LoadFromBytes(test::SplitJpeg(200, 150, test::kRed, test::kBlue));
-    picture.Bitmap();
+    picture.Decoded();
     decoded.Picture.Assign(&picture);
-    TJPEGImage undecoded;
+    JpegImage undecoded;
     undecoded.LoadFromBytes(test::SplitJpeg(100, 300, test::kGreen, test::kWhite));
     waiting.Picture.Assign(&undecoded);
-    const std::vector<TPageView*> views = {&decoded, &waiting};
+    const std::vector<PageView*> views = {&decoded, &waiting};
 
     Compositor prepared;
     prepared.Prepare(views);
-    EXPECT_FALSE(dynamic_cast<TJPEGImage*>(waiting.Picture.Graphic())->HasBitmap()) << "nothing decoded";
+    EXPECT_FALSE(dynamic_cast<JpegImage*>(waiting.Picture.Held())->HasBitmap()) << "nothing decoded";
     PixelSurface a(60, 40), b(60, 40);
-    prepared.Compose(a, 0xFF000000u, views, TRect{0, 0, 60, 40});
+    prepared.Compose(a, 0xFF000000u, views, Rect{0, 0, 60, 40});
     Compositor fresh;
-    fresh.Compose(b, 0xFF000000u, views, TRect{0, 0, 60, 40});
+    fresh.Compose(b, 0xFF000000u, views, Rect{0, 0, 60, 40});
     EXPECT_TRUE(std::equal(a.Data(), a.Data() + 60 * 40, b.Data()));
 }
 

@@ -31,7 +31,7 @@ std::vector<AlbumListEntry> ListAlbumPictures(ReadOnlyFile& file) {
         Seen& known = seen[{start, span}];
         if (known.Size.empty()) {
             if (start < 0 || span < 0 || start + span > fileSize) {
-                known.Size = std::string("unreadable (") + EReadError().what() + ")";
+                known.Size = std::string("unreadable (") + ReadError().what() + ")";
             } else {
                 try {
                     const JpegHeader header = ReadJpegHeaderFromFile(file.Descriptor(), start, span);

@@ -110,10 +110,10 @@ bool CheckPictures(const std::vector<std::string>& pictures) {
     for (const std::string& path : pictures) {
         std::string outcome;
         try {
-            TJPEGImage picture;
+            JpegImage picture;
             picture.LoadFromBytes(ReadFileBytes(path, int64_t{1} << 31));
             picture.DecodeThrough(decoder.Submit(picture.SharedData(), false, false));
-            const TBitmap& bitmap = picture.Bitmap();
+            const Bitmap& bitmap = picture.Decoded();
             outcome = "ok, " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
         } catch (const std::exception& error) {
             outcome = std::string("fails: ") + error.what();

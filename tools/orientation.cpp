@@ -252,7 +252,7 @@ std::pair<int, int> UprightPosition(int orientation, int x, int y, int w, int h)
 // it, turned pixel by pixel, and encoded again at a high quality without
 // colour subsampling (it is a few blocks at most).
 UprightPicture Reencoded(const Bytes& jpeg, int orientation) {
-    TBitmap stored;
+    Bitmap stored;
     DecodeJpeg(jpeg.data(), jpeg.size(), false, stored);
     const bool gray = stored.BitsPerPixel() == 8;
     const int channels = gray ? 1 : 3;

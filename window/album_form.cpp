@@ -9,24 +9,24 @@
 
 namespace pagefold {
 
-TAlbumForm::TAlbumForm(Platform& platform, PictureDecoding decoding)
-    : TControl("AlbumForm"),
-      Timer1("Timer1", platform.Timers()),
-      Timer2("Timer2", platform.Timers()),
-      SavePictureDialog1("SavePictureDialog1", platform),
+AlbumForm::AlbumForm(Platform& platform, PictureDecoding decoding)
+    : Control("AlbumForm"),
+      turnTimer("Timer1", platform.Timers()),
+      autoTurnTimer("Timer2", platform.Timers()),
+      savePictureDialog("SavePictureDialog1", platform),
       platform_(platform),
       decoder_(decoding.Memory, decoding.Workers) {
     // A picture needed now, with the budget full, first lets the pictures
     // decoded ahead go.
     decoder_.Memory()->SetReleaser([this] { ahead_.Clear(); });
-    SavePictureDialog1.Column().DecodeWith(
+    savePictureDialog.Column().DecodeWith(
         &decoder_, [&platform](std::function<void()> task) { platform.PostToMainThread(std::move(task)); });
     ApplyDescription();
     frame_ = PixelSurface(ClientWidth, ClientHeight, Color);
     surface_ = platform_.CreateWindowSurface(*this, ClientWidth, ClientHeight);
-    for (TTimer* timer : {&Timer1, &Timer2}) {
+    for (Timer* timer : {&turnTimer, &autoTurnTimer}) {
         timer->BeforeTick = [this] { surface_->PaintNow(); };
-        timer->Deliver = [this](TTimer& t) {
+        timer->Deliver = [this](Timer& t) {
             Dispatch([&t] {
                 if (t.OnTimer) t.OnTimer(t);
             });
@@ -34,23 +34,23 @@ TAlbumForm::TAlbumForm(Platform& platform, PictureDecoding decoding)
     }
 }
 
-TAlbumForm::~TAlbumForm() {
+AlbumForm::~AlbumForm() {
     // Timers stop before the views and the album they act on go away.
-    Timer1.SetEnabled(false);
-    Timer2.SetEnabled(false);
+    turnTimer.SetEnabled(false);
+    autoTurnTimer.SetEnabled(false);
     ahead_.Clear();
-    SavePictureDialog1.Column().Reset();
-    SavePictureDialog1.Column().DecodeWith(nullptr, nullptr);
+    savePictureDialog.Column().Reset();
+    savePictureDialog.Column().DecodeWith(nullptr, nullptr);
     decoder_.Stop();
     decoder_.Memory()->SetReleaser(nullptr);
 }
 
-void TAlbumForm::Dispatch(const std::function<void()>& handler) {
+void AlbumForm::Dispatch(const std::function<void()>& handler) {
     std::string text;
     try {
         handler();
         return;
-    } catch (const EDecodeStopped&) {
+    } catch (const DecodeStopped&) {
         return;  // the window is closing: nothing to report
     } catch (...) {
         text = CurrentErrorReportText();
@@ -59,57 +59,57 @@ void TAlbumForm::Dispatch(const std::function<void()>& handler) {
     platform_.Modal().ErrorReport(text);
 }
 
-void TAlbumForm::Create() {
+void AlbumForm::Create() {
     Dispatch([this] {
         if (OnCreate) OnCreate(*this);
     });
 }
 
-void TAlbumForm::Destroy() {
+void AlbumForm::Destroy() {
     surface_->Hide();
     Dispatch([this] {
         if (OnDestroy) OnDestroy(*this);
     });
 }
 
-void TAlbumForm::Show() {
+void AlbumForm::Show() {
     shown_ = true;
-    surface_->Show(TPoint{Left, Top});
+    surface_->Show(Point{Left, Top});
 }
 
-void TAlbumForm::SetLeft(int value) {
+void AlbumForm::SetLeft(int value) {
     if (value == Left) return;
     Left = value;
-    if (shown_) surface_->MoveTo(TPoint{Left, Top});
+    if (shown_) surface_->MoveTo(Point{Left, Top});
 }
 
-void TAlbumForm::SetTop(int value) {
+void AlbumForm::SetTop(int value) {
     if (value == Top) return;
     Top = value;
-    if (shown_) surface_->MoveTo(TPoint{Left, Top});
+    if (shown_) surface_->MoveTo(Point{Left, Top});
 }
 
-void TAlbumForm::Close() { surface_->Close(); }
+void AlbumForm::Close() { surface_->Close(); }
 
-void TAlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
+void AlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
 
-void TAlbumForm::LoadPicture(int32_t index, TPageView& view) {
-    const TJPEGImage picture = ahead_.Picture(index);
+void AlbumForm::LoadPicture(int32_t index, PageView& view) {
+    const JpegImage picture = ahead_.Picture(index);
     view.Picture.Assign(&picture);
     prepareAfterFrame_ = true;
 }
 
-void TAlbumForm::DecodeAhead() { ahead_.Plan(PicturesToDecodeAhead(TurnCount, Album.ImageCount)); }
+void AlbumForm::DecodeAhead() { ahead_.Plan(PicturesToDecodeAhead(Book.TurnCount, Album.ImageCount)); }
 
 // --- Painting ---------------------------------------------------------------
 
-void TAlbumForm::InvalidateArea(const TRect& area) {
-    const TRect clipped = Intersection(area, TRect{0, 0, ClientWidth, ClientHeight});
+void AlbumForm::InvalidateArea(const Rect& area) {
+    const Rect clipped = Intersection(area, Rect{0, 0, ClientWidth, ClientHeight});
     if (clipped.IsEmpty() || !surface_) return;
     surface_->Invalidate(clipped);
 }
 
-const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
+const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
     bool composed = false;
     Dispatch([this, &composed, &area] {
         // The image outside the area is still what the screen shows there.
@@ -121,7 +121,7 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
     // that shows them has less to do.
     if (composed && prepareAfterFrame_) {
         prepareAfterFrame_ = false;
-        platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {
+        platform_.PostToMainThread([window = std::weak_ptr<AlbumForm*>(self_)] {
             if (const auto form = window.lock()) {
                 try {
                     (*form)->compositor_.Prepare((*form)->stack_.BottomToTop());
@@ -133,7 +133,7 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
     }
     if (composed && decodeAheadAfterFirstFrame_) {
         decodeAheadAfterFirstFrame_ = false;
-        platform_.PostToMainThread([window = std::weak_ptr<TAlbumForm*>(self_)] {
+        platform_.PostToMainThread([window = std::weak_ptr<AlbumForm*>(self_)] {
             if (const auto form = window.lock()) {
                 (*form)->Dispatch([form] { (*form)->DecodeAhead(); });
                 (*form)->ShowCoverAsIcon();
@@ -143,66 +143,66 @@ const PixelSurface* TAlbumForm::PaintFrame(const TRect& area) {
     return composed ? &frame_ : nullptr;
 }
 
-void TAlbumForm::ShowCoverAsIcon() {
+void AlbumForm::ShowCoverAsIcon() {
     // The cover as the first frame showed it: decoded already, nothing more
     // to read. Without one, the desktop's own icon stays.
     try {
-        if (TGraphic* cover = Image7.Picture.Graphic())
-            if (const TBitmap* bitmap = cover->DrawingBitmap(); bitmap && !bitmap->Empty()) surface_->SetIcon(*bitmap);
+        if (Graphic* picture = cover.Picture.Held())
+            if (const Bitmap* bitmap = picture->DrawingBitmap(); bitmap && !bitmap->Empty()) surface_->SetIcon(*bitmap);
     } catch (const std::exception&) {
     }
 }
 
 // --- Input --------------------------------------------------------------------
 
-void TAlbumForm::MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs) {
+void AlbumForm::MousePressed(MouseButton button, Point client, ShiftState shift, int64_t timeMs) {
     Dispatch([&] { router_.Press(button, client, shift, timeMs); });
 }
 
-void TAlbumForm::MouseReleased(TMouseButton button, TPoint client, TShiftState shift) {
+void AlbumForm::MouseReleased(MouseButton button, Point client, ShiftState shift) {
     Dispatch([&] { router_.Release(button, client, shift); });
 }
 
-void TAlbumForm::MouseMoved(TPoint client, TShiftState shift) {
+void AlbumForm::MouseMoved(Point client, ShiftState shift) {
     Dispatch([&] { router_.Move(client, shift); });
 }
 
-void TAlbumForm::CaptureLost() {
+void AlbumForm::CaptureLost() {
     Dispatch([&] { router_.CancelCapture(); });
 }
 
-void TAlbumForm::KeyPressed(uint16_t key, TShiftState shift) {
+void AlbumForm::KeyPressed(uint16_t key, ShiftState shift) {
     Dispatch([&] { router_.Key(key, shift); });
 }
 
-void TAlbumForm::ContextMenuRequested() {
+void AlbumForm::ContextMenuRequested() {
     Dispatch([&] { router_.ContextMenuKey(); });
 }
 
-void TAlbumForm::CloseRequested() {
+void AlbumForm::CloseRequested() {
     Dispatch([&] { Close(); });
 }
 
-void TAlbumForm::Moved(TPoint position) {
+void AlbumForm::Moved(Point position) {
     Left = position.X;
     Top = position.Y;
 }
 
-int TAlbumForm::RouterHostPart::DoubleClickTime() const { return Form.platform_.Desktop().DoubleClickTime(); }
-int TAlbumForm::RouterHostPart::DoubleClickDistance() const { return Form.platform_.Desktop().DoubleClickDistance(); }
+int AlbumForm::RouterHostPart::DoubleClickTime() const { return Form.platform_.Desktop().DoubleClickTime(); }
+int AlbumForm::RouterHostPart::DoubleClickDistance() const { return Form.platform_.Desktop().DoubleClickDistance(); }
 
-void TAlbumForm::KeyDown(uint16_t& key, TShiftState shift) {
+void AlbumForm::KeyDown(uint16_t& key, ShiftState shift) {
     if (OnKeyDown) OnKeyDown(*this, key, shift);
 }
 
-void TAlbumForm::ShowPopupMenu(TPopupMenu& menu, TPoint screen) {
+void AlbumForm::ShowPopupMenu(Menu& menu, Point screen) {
     // The open menu takes the mouse.
     router_.CancelCapture();
     std::vector<MenuEntry> entries;
-    for (const TMenuItem* item : menu.Items) entries.push_back(MenuEntry{item->Caption, item->Checkable, item->Checked});
+    for (const MenuItem* item : menu.Items) entries.push_back(MenuEntry{item->Caption, item->Checkable, item->Checked});
     const int chosen = platform_.Modal().PopupMenu(screen, entries);
     if (chosen < 0 || chosen >= static_cast<int>(menu.Items.size())) return;
-    TMenuItem& item = *menu.Items[static_cast<size_t>(chosen)];
+    MenuItem& item = *menu.Items[static_cast<size_t>(chosen)];
     if (item.OnClick) item.OnClick(item);
 }
 

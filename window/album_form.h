@@ -1,7 +1,7 @@
-// TAlbumForm: the album window. It owns its components (eight page views, two
+// AlbumForm: the album window. It owns its components (eight page views, two
 // timers, the popup menu), the album it shows, and the page-turn state. Its
 // description (window/album_form_description.cpp) is applied in the
-// constructor; FormCreate runs after that, from the program's start-up.
+// constructor; StartAlbum runs after that, from the program's start-up.
 //
 // Every event from the platform enters through Dispatch(), which catches an
 // error escaping a handler, cancels any mouse capture and shows the error
@@ -33,12 +33,14 @@ namespace pagefold {
 // The form is a control (the window's own client area) and the platform's
 // window client; its page views and its input router reach it through two
 // small adapters. Where its handlers live:
-//   window/page_turn.cpp         ResetAlbum, LoadFirstSpread, BitBtn1Click, Timer1Timer
-//   window/window_commands.cpp   FormCreate, FormDestroy, FormMouseDown/Move/Up, FormKeyDown,
-//                                Close1Click, Restart1Click, Auto1Click, saveall1Click,
-//                                GetthisAlbumsMaketools1Click
+//   window/page_turn.cpp         CloseBook, LoadFirstSpread, TurnPage, AnimateTurn
+//   window/window_commands.cpp   StartAlbum, EndAlbum, StartDrag, FollowDrag, EndDrag,
+//                                Exit, CloseBookFromMenu, ToggleAutoTurn, SaveAllAs,
+//                                SaveMakeTool
 //   window/album_form.cpp        Dispatch, painting, the platform's input, the popup menu
 //   window/album_form_description.cpp  every property and binding (ApplyDescription)
+// The original form's names of all of these are in album_form_description.h.
+
 // How the window decodes its pictures: worker threads (0: every picture is
 // decoded when a frame first needs it) and the memory all of them may take.
 struct PictureDecoding {
@@ -46,50 +48,50 @@ struct PictureDecoding {
     uint64_t Memory = kDefaultPictureMemory;
 };
 
-class TAlbumForm : public TControl, public WindowClient {
+class AlbumForm : public Control, public WindowClient {
     // What the page views and the input router ask of the window.
     struct ViewHostPart : ViewHost {
-        explicit ViewHostPart(TAlbumForm& form) : Form(form) {}
-        void InvalidateArea(const TRect& area) override { Form.InvalidateArea(area); }
-        bool RaiseToTop(TPageView& view) override { return Form.stack_.Raise(view); }
-        TAlbumForm& Form;
+        explicit ViewHostPart(AlbumForm& form) : Form(form) {}
+        void InvalidateArea(const Rect& area) override { Form.InvalidateArea(area); }
+        bool RaiseToTop(PageView& view) override { return Form.stack_.Raise(view); }
+        AlbumForm& Form;
     };
     struct RouterHostPart : RouterHost {
-        explicit RouterHostPart(TAlbumForm& form) : Form(form) {}
-        TControl& WindowControl() override { return Form; }
-        TPoint WindowPosition() const override { return TPoint{Form.Left, Form.Top}; }
+        explicit RouterHostPart(AlbumForm& form) : Form(form) {}
+        Control& WindowControl() override { return Form; }
+        Point WindowPosition() const override { return Point{Form.Left, Form.Top}; }
         int DoubleClickTime() const override;
         int DoubleClickDistance() const override;
-        void ShowPopupMenu(TPopupMenu& menu, TPoint screen) override { Form.ShowPopupMenu(menu, screen); }
-        void KeyDown(uint16_t& key, TShiftState shift) override { Form.KeyDown(key, shift); }
-        TAlbumForm& Form;
+        void ShowPopupMenu(Menu& menu, Point screen) override { Form.ShowPopupMenu(menu, screen); }
+        void KeyDown(uint16_t& key, ShiftState shift) override { Form.KeyDown(key, shift); }
+        AlbumForm& Form;
     };
     // First, so that the components below can be given them.
     ViewHostPart viewHost_{*this};
     RouterHostPart routerHost_{*this};
 
 public:
-    explicit TAlbumForm(Platform& platform, PictureDecoding decoding = {});
-    ~TAlbumForm() override;
+    explicit AlbumForm(Platform& platform, PictureDecoding decoding = {});
+    ~AlbumForm() override;
 
     // --- Components -------------------------------------------------------
-    TPageView Image1{"Image1", viewHost_};
-    TPageView Image2{"Image2", viewHost_};
-    TPageView Image3{"Image3", viewHost_};
-    TPageView Image4{"Image4", viewHost_};
-    TPageView Image5{"Image5", viewHost_};
-    TPageView Image6{"Image6", viewHost_};
-    TPageView Image7{"Image7", viewHost_};
-    TPageView Image8{"Image8", viewHost_};
-    TTimer Timer1;
-    TTimer Timer2;
-    TPopupMenu PopupMenu1{"PopupMenu1"};
-    TMenuItem Close1{"Close1"};
-    TMenuItem Restart1{"Restart1"};
-    TMenuItem Auto1{"Auto1"};
-    TMenuItem saveall1{"saveall1"};
-    TMenuItem GetthisAlbumsMaketools1{"GetthisAlbumsMaketools1"};
-    TSavePictureDialog SavePictureDialog1;
+    PageView upperSheetA{"Image1", viewHost_};
+    PageView upperSheetB{"Image2", viewHost_};
+    PageView upperLeftPage{"Image3", viewHost_};
+    PageView lowerSheetA{"Image4", viewHost_};
+    PageView lowerSheetB{"Image5", viewHost_};
+    PageView lowerLeftPage{"Image6", viewHost_};
+    PageView cover{"Image7", viewHost_};
+    PageView background{"Image8", viewHost_};
+    Timer turnTimer;
+    Timer autoTurnTimer;
+    Menu popupMenu{"PopupMenu1"};
+    MenuItem exitItem{"Close1"};
+    MenuItem closeBookItem{"Restart1"};
+    MenuItem autoItem{"Auto1"};
+    MenuItem saveAllItem{"saveall1"};
+    MenuItem makeToolItem{"GetthisAlbumsMaketools1"};
+    SavePictureDialog savePictureDialog;
 
     // --- The window's own properties --------------------------------------
     // Screen position of the window's top-left corner: read here, written
@@ -99,42 +101,46 @@ public:
     int ClientWidth = 0;
     int ClientHeight = 0;
     uint32_t Color = 0;  // filled behind all page views
-    TNotifyEvent OnCreate;
-    TNotifyEvent OnDestroy;
-    TKeyEvent OnKeyDown;
+    NotifyEvent OnCreate;
+    NotifyEvent OnDestroy;
+    KeyEvent OnKeyDown;
 
     // --- The album and the page-turn state ---------------------------------
     AlbumReader Album;  // AlbumStream, ImageCount, ImageOffsets
     std::string ExecutablePath = "/proc/self/exe";
-    int32_t TurnCount = 0;
-    TPageView* FlipTop = nullptr;
-    TPageView* FlipBottom = nullptr;
+    // Where the book is: the turns made since it was last closed (0: the
+    // cover lies on the right), and the pages that fold over in the turn
+    // under way or the last one.
+    struct BookState {
+        int32_t TurnCount = 0;
+        PageView* UpperTurning = nullptr;
+        PageView* LowerTurning = nullptr;
+    } Book;
     bool Dragging = false;
-    TPoint DragOrigin;
+    Point DragOrigin;
 
     // --- Handlers -----------------------------------------------------------
-    void FormCreate(TComponent& Sender);
-    void FormDestroy(TComponent& Sender);
-    void ResetAlbum();
-    void BitBtn1Click(TComponent& Sender);
-    void Timer1Timer(TComponent& Sender);
-    void FormMouseDown(TComponent& Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void FormMouseMove(TComponent& Sender, TShiftState Shift, int X, int Y);
-    void FormMouseUp(TComponent& Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void FormKeyDown(TComponent& Sender, uint16_t& Key, TShiftState Shift);
-    void Close1Click(TComponent& Sender);
-    void Restart1Click(TComponent& Sender);
-    void Auto1Click(TComponent& Sender);
-    void GetthisAlbumsMaketools1Click(TComponent& Sender);
-    void saveall1Click(TComponent& Sender);
+    void StartAlbum();
+    void EndAlbum();
+    void CloseBook();
+    void TurnPage();
+    void AnimateTurn();
+    void StartDrag(int X, int Y);
+    void FollowDrag(int X, int Y);
+    void EndDrag();
+    void Exit();
+    void CloseBookFromMenu();
+    void ToggleAutoTurn();
+    void SaveMakeTool();
+    void SaveAllAs();
 
-    // The closed album's first spread: pictures 0 to 3 on Image1, Image2,
-    // Image4 and Image5, as many as there are.
+    // The closed album's first spread: pictures 0 to 3 on upperSheetA, upperSheetB,
+    // lowerSheetA and lowerSheetB, as many as there are.
     void LoadFirstSpread();
 
     // The album reader's operations, as the window uses them.
     void OpenAlbum();
-    void LoadPicture(int32_t index, TPageView& view);
+    void LoadPicture(int32_t index, PageView& view);
     // Starts decoding the pictures of the next two clicks.
     void DecodeAhead();
     // Gives the window the cover as its icon on the desktop.
@@ -160,31 +166,31 @@ public:
 
     const ViewStack& Stack() const { return stack_; }
     const PixelSurface& Frame() const { return frame_; }
-    TControl* MouseCaptor() const { return router_.Captor(); }
+    Control* MouseCaptor() const { return router_.Captor(); }
 
-    // TControl: the window's own client area.
-    TPoint ClientOrigin() const override { return TPoint{0, 0}; }
+    // Control: the window's own client area.
+    Point ClientOrigin() const override { return Point{0, 0}; }
     int ControlWidth() const override { return ClientWidth; }
     int ControlHeight() const override { return ClientHeight; }
 
     // WindowClient
-    void MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs) override;
-    void MouseReleased(TMouseButton button, TPoint client, TShiftState shift) override;
-    void MouseMoved(TPoint client, TShiftState shift) override;
+    void MousePressed(MouseButton button, Point client, ShiftState shift, int64_t timeMs) override;
+    void MouseReleased(MouseButton button, Point client, ShiftState shift) override;
+    void MouseMoved(Point client, ShiftState shift) override;
     void CaptureLost() override;
-    void KeyPressed(uint16_t key, TShiftState shift) override;
+    void KeyPressed(uint16_t key, ShiftState shift) override;
     void ContextMenuRequested() override;
     void CloseRequested() override;
-    void Moved(TPoint position) override;
-    const PixelSurface* PaintFrame(const TRect& area) override;
+    void Moved(Point position) override;
+    const PixelSurface* PaintFrame(const Rect& area) override;
 
 private:
     // Applies the window description (album_form_description.cpp): every
     // property, component and binding.
     void ApplyDescription();
-    void InvalidateArea(const TRect& area);
-    void ShowPopupMenu(TPopupMenu& menu, TPoint screen);
-    void KeyDown(uint16_t& key, TShiftState shift);
+    void InvalidateArea(const Rect& area);
+    void ShowPopupMenu(Menu& menu, Point screen);
+    void KeyDown(uint16_t& key, ShiftState shift);
 
     Platform& platform_;
     std::unique_ptr<WindowSurface> surface_;
@@ -203,7 +209,7 @@ private:
     bool prepareAfterFrame_ = false;  // a page has loaded a picture since
     // Tasks posted to the event loop find the window through this, or not
     // at all once it has gone.
-    std::shared_ptr<TAlbumForm*> self_ = std::make_shared<TAlbumForm*>(this);
+    std::shared_ptr<AlbumForm*> self_ = std::make_shared<AlbumForm*>(this);
 };
 
 // Where "Get this Album's Make Tool" proposes to save the tool, and what it

@@ -18,29 +18,29 @@ const FormDescription kAlbumForm = {
 // pages (width -320) 17-336.
 const PageViewDescription kPageViews[8] = {
     // view                 Left  Top  Width  Height  picture                     OnClick
-    {&TAlbumForm::Image8,      0,   0,   677,    535,  BuiltinPicture::Background, &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image1,    337,  23,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image2,    337,  23,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image3,    337,  23,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image4,    337, 270,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image5,    337, 270,   320,    240,  BuiltinPicture::None,       &TAlbumForm::BitBtn1Click},
-    {&TAlbumForm::Image6,    337, 270,   320,    240,  BuiltinPicture::None,       nullptr},
-    {&TAlbumForm::Image7,    337,  20,   321,    489,  BuiltinPicture::Cover,      &TAlbumForm::BitBtn1Click},
+    {&AlbumForm::background,      0,   0,   677,    535,  BuiltinPicture::Background, &AlbumForm::TurnPage},
+    {&AlbumForm::upperSheetA,    337,  23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::upperSheetB,    337,  23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::upperLeftPage,    337,  23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::lowerSheetA,    337, 270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::lowerSheetB,    337, 270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::lowerLeftPage,    337, 270,   320,    240,  BuiltinPicture::None,       nullptr},
+    {&AlbumForm::cover,    337,  20,   321,    489,  BuiltinPicture::Cover,      &AlbumForm::TurnPage},
 };
 
 const TimerDescription kTimers[2] = {
     // timer                Enabled  Interval  OnTimer
-    {&TAlbumForm::Timer1,   false,      10,    &TAlbumForm::Timer1Timer},
-    {&TAlbumForm::Timer2,   false,    5000,    &TAlbumForm::BitBtn1Click},
+    {&AlbumForm::turnTimer,   false,      10,    &AlbumForm::AnimateTurn},
+    {&AlbumForm::autoTurnTimer,   false,    5000,    &AlbumForm::TurnPage},
 };
 
 const MenuItemDescription kMenuItems[5] = {
     // item                                  Caption                        Checkable  OnClick
-    {&TAlbumForm::Close1,                    "&Exit",                       false,     &TAlbumForm::Close1Click},
-    {&TAlbumForm::Restart1,                  "&Close",                      false,     &TAlbumForm::Restart1Click},
-    {&TAlbumForm::Auto1,                     "&Auto",                       true,      &TAlbumForm::Auto1Click},
-    {&TAlbumForm::saveall1,                  "&Save All As...",             false,     &TAlbumForm::saveall1Click},
-    {&TAlbumForm::GetthisAlbumsMaketools1,   "Get this Album's Make Tool",  false,     &TAlbumForm::GetthisAlbumsMaketools1Click},
+    {&AlbumForm::exitItem,                    "&Exit",                       false,     &AlbumForm::Exit},
+    {&AlbumForm::closeBookItem,                  "&Close",                      false,     &AlbumForm::CloseBookFromMenu},
+    {&AlbumForm::autoItem,                     "&Auto",                       true,      &AlbumForm::ToggleAutoTurn},
+    {&AlbumForm::saveAllItem,                  "&Save All As...",             false,     &AlbumForm::SaveAllAs},
+    {&AlbumForm::makeToolItem,   "Get this Album's Make Tool",  false,     &AlbumForm::SaveMakeTool},
 };
 
 // clang-format on
@@ -52,12 +52,12 @@ const SaveDialogDescription kSavePictureDialog = {
 
 namespace {
 
-std::unique_ptr<TGraphic> MakeBuiltinPicture(BuiltinPicture picture) {
+std::unique_ptr<Graphic> MakeBuiltinPicture(BuiltinPicture picture) {
     switch (picture) {
         case BuiltinPicture::Background:
-            return std::make_unique<TBitmap>(LoadFrameBackground());
+            return std::make_unique<Bitmap>(LoadFrameBackground());
         case BuiltinPicture::Cover: {
-            auto cover = std::make_unique<TJPEGImage>();
+            auto cover = std::make_unique<JpegImage>();
             cover->LoadFromBytes(AlbumCoverJpeg());
             return cover;
         }
@@ -69,41 +69,37 @@ std::unique_ptr<TGraphic> MakeBuiltinPicture(BuiltinPicture picture) {
 
 }  // namespace
 
-void TAlbumForm::ApplyDescription() {
-    TAlbumForm& form = *this;
+void AlbumForm::ApplyDescription() {
+    AlbumForm& form = *this;
     form.SetLeft(kAlbumForm.Left);
     form.SetTop(kAlbumForm.Top);
     form.ClientWidth = kAlbumForm.ClientWidth;
     form.ClientHeight = kAlbumForm.ClientHeight;
     form.Color = form.platform_.Desktop().ButtonHighlightColour();
 
-    auto bind = [&form](void (TAlbumForm::*handler)(TComponent&)) -> TNotifyEvent {
+    // Every handler acts on the window alone: the sender, the button and
+    // the key an event carries play no part in it.
+    auto bind = [&form](void (AlbumForm::*handler)()) -> NotifyEvent {
         if (!handler) return nullptr;
-        return [&form, handler](TComponent& sender) { (form.*handler)(sender); };
+        return [&form, handler](Component&) { (form.*handler)(); };
     };
-    const TMouseEvent mouseDown = [&form](TComponent& s, TMouseButton b, TShiftState sh, int x, int y) {
-        form.FormMouseDown(s, b, sh, x, y);
-    };
-    const TMouseMoveEvent mouseMove = [&form](TComponent& s, TShiftState sh, int x, int y) {
-        form.FormMouseMove(s, sh, x, y);
-    };
-    const TMouseEvent mouseUp = [&form](TComponent& s, TMouseButton b, TShiftState sh, int x, int y) {
-        form.FormMouseUp(s, b, sh, x, y);
-    };
+    const MouseEvent mouseDown = [&form](Component&, MouseButton, ShiftState, int x, int y) { form.StartDrag(x, y); };
+    const MouseMoveEvent mouseMove = [&form](Component&, ShiftState, int x, int y) { form.FollowDrag(x, y); };
+    const MouseEvent mouseUp = [&form](Component&, MouseButton, ShiftState, int, int) { form.EndDrag(); };
 
     // The window's own events.
-    form.OnClick = bind(&TAlbumForm::BitBtn1Click);
-    form.OnCreate = bind(&TAlbumForm::FormCreate);
-    form.OnDestroy = bind(&TAlbumForm::FormDestroy);
-    form.OnKeyDown = [&form](TComponent& s, uint16_t& key, TShiftState sh) { form.FormKeyDown(s, key, sh); };
+    form.OnClick = bind(&AlbumForm::TurnPage);
+    form.OnCreate = bind(&AlbumForm::StartAlbum);
+    form.OnDestroy = bind(&AlbumForm::EndAlbum);
+    form.OnKeyDown = [&form](Component&, uint16_t&, ShiftState) { form.TurnPage(); };
     form.OnMouseDown = mouseDown;
     form.OnMouseMove = mouseMove;
     form.OnMouseUp = mouseUp;
 
     for (const PageViewDescription& d : kPageViews) {
-        TPageView& view = form.*d.View;
+        PageView& view = form.*d.View;
         view.SetBounds(d.Left, d.Top, d.Width, d.Height);
-        view.PopupMenu = &form.PopupMenu1;
+        view.PopupMenu = &form.popupMenu;
         view.OnClick = bind(d.OnClick);
         view.OnMouseDown = mouseDown;
         view.OnMouseMove = mouseMove;
@@ -112,19 +108,19 @@ void TAlbumForm::ApplyDescription() {
         form.stack_.Add(view);
     }
     for (const TimerDescription& d : kTimers) {
-        TTimer& timer = form.*d.Timer;
+        Timer& timer = form.*d.Member;
         timer.Interval = d.Interval;
         timer.OnTimer = bind(d.OnTimer);
         timer.SetEnabled(d.Enabled);
     }
-    form.SavePictureDialog1.Filter = kSavePictureDialog.Filter;
-    form.SavePictureDialog1.SetFilterIndex(kSavePictureDialog.FilterIndex);
+    form.savePictureDialog.Filter = kSavePictureDialog.Filter;
+    form.savePictureDialog.SetFilterIndex(kSavePictureDialog.FilterIndex);
     for (const MenuItemDescription& d : kMenuItems) {
-        TMenuItem& item = form.*d.Item;
+        MenuItem& item = form.*d.Item;
         item.Caption = d.Caption;
         item.Checkable = d.Checkable;
         item.OnClick = bind(d.OnClick);
-        form.PopupMenu1.Items.push_back(&item);
+        form.popupMenu.Items.push_back(&item);
     }
 }
 

@@ -12,41 +12,41 @@
 
 namespace pagefold {
 
-class TComponent {
+class Component {
 public:
-    explicit TComponent(std::string name) : name_(std::move(name)) {}
-    virtual ~TComponent() = default;
-    TComponent(const TComponent&) = delete;
-    TComponent& operator=(const TComponent&) = delete;
+    explicit Component(std::string name) : name_(std::move(name)) {}
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
     const std::string& Name() const { return name_; }
 
 private:
     std::string name_;
 };
 
-using TNotifyEvent = std::function<void(TComponent& Sender)>;
-using TMouseEvent = std::function<void(TComponent& Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TComponent& Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = std::function<void(TComponent& Sender, uint16_t& Key, TShiftState Shift)>;
+using NotifyEvent = std::function<void(Component& Sender)>;
+using MouseEvent = std::function<void(Component& Sender, MouseButton Button, ShiftState Shift, int X, int Y)>;
+using MouseMoveEvent = std::function<void(Component& Sender, ShiftState Shift, int X, int Y)>;
+using KeyEvent = std::function<void(Component& Sender, uint16_t& Key, ShiftState Shift)>;
 
-class TPopupMenu;
+class Menu;
 
 // Something mouse events are delivered to: a page view, or the window itself.
-class TControl : public TComponent {
+class Control : public Component {
 public:
-    using TComponent::TComponent;
+    using Component::Component;
 
     // Where the control's own (0, 0) lies in window client pixels, and its
     // extent there (the width may be zero or negative for a page view).
-    virtual TPoint ClientOrigin() const = 0;
+    virtual Point ClientOrigin() const = 0;
     virtual int ControlWidth() const = 0;
     virtual int ControlHeight() const = 0;
 
-    TNotifyEvent OnClick;
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
-    TPopupMenu* PopupMenu = nullptr;
+    NotifyEvent OnClick;
+    MouseEvent OnMouseDown;
+    MouseMoveEvent OnMouseMove;
+    MouseEvent OnMouseUp;
+    Menu* PopupMenu = nullptr;
 };
 
 }  // namespace pagefold

@@ -8,17 +8,17 @@
 namespace pagefold {
 namespace {
 
-bool Drawable(const TPageView& view) {
-    return view.Visible() && !view.CoveredArea().IsEmpty() && view.Picture.Graphic() != nullptr;
+bool Drawable(const PageView& view) {
+    return view.Visible() && !view.CoveredArea().IsEmpty() && view.Picture.Held() != nullptr;
 }
 
 // For each view bottom to top: the bitmap its draw copies (decoding JPEG
 // pictures on their first need), or nullptr when it draws nothing.
-std::vector<const TBitmap*> BitmapsToDraw(const std::vector<TPageView*>& bottomToTop) {
-    std::vector<const TBitmap*> bitmaps(bottomToTop.size(), nullptr);
+std::vector<const Bitmap*> BitmapsToDraw(const std::vector<PageView*>& bottomToTop) {
+    std::vector<const Bitmap*> bitmaps(bottomToTop.size(), nullptr);
     for (size_t i = 0; i < bottomToTop.size(); ++i) {
         if (!Drawable(*bottomToTop[i])) continue;
-        const TBitmap* bitmap = bottomToTop[i]->Picture.Graphic()->DrawingBitmap();
+        const Bitmap* bitmap = bottomToTop[i]->Picture.Held()->DrawingBitmap();
         if (bitmap && !bitmap->Empty()) bitmaps[i] = bitmap;
     }
     return bitmaps;
@@ -26,38 +26,38 @@ std::vector<const TBitmap*> BitmapsToDraw(const std::vector<TPageView*>& bottomT
 
 // Which views lie wholly under an opaque view above them (every view that
 // draws a non-empty bitmap paints its whole covered area).
-std::vector<bool> HiddenUnderOthers(const std::vector<TPageView*>& bottomToTop,
-                                    const std::vector<const TBitmap*>& bitmaps, const TRect& client,
+std::vector<bool> HiddenUnderOthers(const std::vector<PageView*>& bottomToTop,
+                                    const std::vector<const Bitmap*>& bitmaps, const Rect& client,
                                     bool& clientCovered) {
     std::vector<bool> hidden(bottomToTop.size(), false);
-    std::vector<TRect> opaqueAbove;
+    std::vector<Rect> opaqueAbove;
     for (size_t i = bottomToTop.size(); i-- > 0;) {
         if (!bitmaps[i]) continue;
-        const TRect area = Intersection(bottomToTop[i]->CoveredArea(), client);
-        for (const TRect& cover : opaqueAbove) hidden[i] = hidden[i] || cover.ContainsRect(area);
+        const Rect area = Intersection(bottomToTop[i]->CoveredArea(), client);
+        for (const Rect& cover : opaqueAbove) hidden[i] = hidden[i] || cover.ContainsRect(area);
         if (!hidden[i]) opaqueAbove.push_back(area);
     }
     clientCovered = false;
-    for (const TRect& cover : opaqueAbove) clientCovered = clientCovered || cover.ContainsRect(client);
+    for (const Rect& cover : opaqueAbove) clientCovered = clientCovered || cover.ContainsRect(client);
     return hidden;
 }
 
 }  // namespace
 
-void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
+void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop,
                   HiddenViews hidden) {
-    const TRect client{0, 0, frame.Width(), frame.Height()};
-    auto draw = [&](TPageView& view) {
+    const Rect client{0, 0, frame.Width(), frame.Height()};
+    auto draw = [&](PageView& view) {
         SurfaceCanvas canvas(frame, Intersection(view.CoveredArea(), client));
-        view.Picture.Graphic()->Draw(canvas, view.PictureRect());
+        view.Picture.Held()->Draw(canvas, view.PictureRect());
     };
     if (hidden == HiddenViews::Draw) {
         frame.Fill(background);
-        for (TPageView* view : bottomToTop)
+        for (PageView* view : bottomToTop)
             if (Drawable(*view)) draw(*view);
         return;
     }
-    const std::vector<const TBitmap*> bitmaps = BitmapsToDraw(bottomToTop);
+    const std::vector<const Bitmap*> bitmaps = BitmapsToDraw(bottomToTop);
     bool clientCovered = false;
     const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, client, clientCovered);
     if (!clientCovered) frame.Fill(background);
@@ -65,7 +65,7 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TP
         if (bitmaps[i] && !skip[i]) draw(*bottomToTop[i]);
 }
 
-const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitmap& bitmap, int fromRow, int toRow) {
+const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap& bitmap, int fromRow, int toRow) {
     Rendition& r = renditions_[&view];
     const int width = std::abs(view.Width()), height = view.Height();
     if (r.pixels != bitmap.PixelsId() || r.generation != bitmap.Generation() || r.width != view.Width() ||
@@ -77,7 +77,7 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
         r.width = view.Width();
         r.height = height;
         if (bitmap.Height() <= height) {
-            r.rows = TBitmap();  // picked for a picture no longer shown
+            r.rows = Bitmap();  // picked for a picture no longer shown
             r.rowsPixels = 0;
         }
     }
@@ -92,7 +92,7 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
     // changes its width at every tick, and picks from these few megabytes,
     // not the picture. A few rows (the edge of a page peeping out) are
     // picked from the picture itself: the same pixels either way.
-    const TBitmap* source = &bitmap;
+    const Bitmap* source = &bitmap;
     if (bitmap.Height() > height && 2 * missing > height) {
         if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() ||
             r.rows.Height() != height) {
@@ -104,7 +104,7 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
     }
     // The same picks as drawing straight onto the window: a mirrored view has
     // the picture's first column at its right edge.
-    const TRect dest = view.Width() > 0 ? TRect{0, 0, width, height} : TRect{width, 0, 0, height};
+    const Rect dest = view.Width() > 0 ? Rect{0, 0, width, height} : Rect{width, 0, 0, height};
     for (int y = fromRow; y < toRow;) {
         if (r.ready[static_cast<size_t>(y)]) {
             ++y;
@@ -112,25 +112,25 @@ const PixelSurface& Compositor::RenditionFor(const TPageView& view, const TBitma
         }
         int end = y;
         while (end < toRow && !r.ready[static_cast<size_t>(end)]) r.ready[static_cast<size_t>(end++)] = true;
-        StretchDraw(r.image, TRect{0, y, width, end}, dest, *source);
+        StretchDraw(r.image, Rect{0, y, width, end}, dest, *source);
         y = end;
     }
     return r.image;
 }
 
-void Compositor::Prepare(const std::vector<TPageView*>& bottomToTop) {
-    for (TPageView* view : bottomToTop) {
+void Compositor::Prepare(const std::vector<PageView*>& bottomToTop) {
+    for (PageView* view : bottomToTop) {
         if (!Drawable(*view)) continue;
-        TGraphic* graphic = view->Picture.Graphic();
+        Graphic* graphic = view->Picture.Held();
         if (!graphic->Opaque()) continue;  // not decoded yet, or nothing to draw
-        if (const TBitmap* bitmap = graphic->DrawingBitmap()) RenditionFor(*view, *bitmap, 0, view->Height());
+        if (const Bitmap* bitmap = graphic->DrawingBitmap()) RenditionFor(*view, *bitmap, 0, view->Height());
     }
 }
 
-void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
-                         const TRect& area) {
-    const TRect clip = Intersection(area, TRect{0, 0, frame.Width(), frame.Height()});
-    const std::vector<const TBitmap*> bitmaps = BitmapsToDraw(bottomToTop);
+void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop,
+                         const Rect& area) {
+    const Rect clip = Intersection(area, Rect{0, 0, frame.Width(), frame.Height()});
+    const std::vector<const Bitmap*> bitmaps = BitmapsToDraw(bottomToTop);
     if (clip.IsEmpty()) return;
     bool clipCovered = false;
     const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, clip, clipCovered);
@@ -139,9 +139,9 @@ void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::ve
 
     for (size_t i = 0; i < bottomToTop.size(); ++i) {
         if (!bitmaps[i] || skip[i]) continue;
-        const TPageView& view = *bottomToTop[i];
-        const TRect covered = view.CoveredArea();
-        const TRect part = Intersection(covered, clip);
+        const PageView& view = *bottomToTop[i];
+        const Rect covered = view.CoveredArea();
+        const Rect part = Intersection(covered, clip);
         if (part.IsEmpty()) continue;
         const PixelSurface& image = RenditionFor(view, *bitmaps[i], part.Top - covered.Top, part.Bottom - covered.Top);
         const size_t run = static_cast<size_t>(part.Width());

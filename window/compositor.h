@@ -11,7 +11,7 @@
 
 namespace pagefold {
 
-class TPageView;
+class PageView;
 
 enum class HiddenViews { Skip, Draw };
 
@@ -24,7 +24,7 @@ enum class HiddenViews { Skip, Draw };
 // With HiddenViews::Skip, a view lying wholly under an opaque view above it
 // is decoded (so pictures decode, and fail, exactly when they would) but not
 // drawn: the frame comes out the same, faster.
-void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
+void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop,
                   HiddenViews hidden = HiddenViews::Skip);
 
 // The same composition for the window's every frame, faster: each view keeps
@@ -36,14 +36,14 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<TP
 // as ComposeFrame decodes it. The pixels are those ComposeFrame draws.
 class Compositor {
 public:
-    void Compose(PixelSurface& frame, uint32_t background, const std::vector<TPageView*>& bottomToTop,
-                 const TRect& area);
+    void Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop,
+                 const Rect& area);
 
     // Makes the renditions a coming frame will want, ahead of it: those of
     // the views whose pictures are decoded already (nothing is decoded
     // here), hidden ones too, such as the pages a click has just loaded
     // under the turning ones.
-    void Prepare(const std::vector<TPageView*>& bottomToTop);
+    void Prepare(const std::vector<PageView*>& bottomToTop);
 
 private:
     struct Rendition {
@@ -56,13 +56,13 @@ private:
         // The rows the view's height picks from a taller picture.
         uint64_t rowsPixels = 0;
         uint64_t rowsGeneration = 0;
-        TBitmap rows;
+        Bitmap rows;
     };
     // The view's rendition with at least rows fromRow to toRow (of the view)
     // drawn: a rendition is drawn row by row as frames need its rows.
-    const PixelSurface& RenditionFor(const TPageView& view, const TBitmap& bitmap, int fromRow, int toRow);
+    const PixelSurface& RenditionFor(const PageView& view, const Bitmap& bitmap, int fromRow, int toRow);
 
-    std::unordered_map<const TPageView*, Rendition> renditions_;
+    std::unordered_map<const PageView*, Rendition> renditions_;
 };
 
 }  // namespace pagefold

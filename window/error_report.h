@@ -23,7 +23,7 @@ inline std::string CurrentErrorReportText() {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        return ErrorReportText(EOutOfResources().what());
+        return ErrorReportText(OutOfResources().what());
     } catch (const std::exception& error) {
         return ErrorReportText(error.what());
     } catch (...) {

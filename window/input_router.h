@@ -10,8 +10,8 @@
 
 namespace pagefold {
 
-class TControl;
-class TPopupMenu;
+class Control;
+class Menu;
 class ViewStack;
 
 // What the router needs from the window.
@@ -19,15 +19,15 @@ class RouterHost {
 public:
     virtual ~RouterHost() = default;
     // The window itself, which receives what no page view takes.
-    virtual TControl& WindowControl() = 0;
+    virtual Control& WindowControl() = 0;
     // The window's top-left corner in screen pixels.
-    virtual TPoint WindowPosition() const = 0;
+    virtual Point WindowPosition() const = 0;
     virtual int DoubleClickTime() const = 0;
     virtual int DoubleClickDistance() const = 0;
     // Opens `menu` at a screen point (modal) and runs the chosen command.
-    virtual void ShowPopupMenu(TPopupMenu& menu, TPoint screen) = 0;
+    virtual void ShowPopupMenu(Menu& menu, Point screen) = 0;
     // The window's OnKeyDown.
-    virtual void KeyDown(uint16_t& key, TShiftState shift) = 0;
+    virtual void KeyDown(uint16_t& key, ShiftState shift) = 0;
 };
 
 class InputRouter {
@@ -35,33 +35,33 @@ public:
     InputRouter(RouterHost& host, const ViewStack& views) : host_(host), views_(views) {}
 
     // `shift` carries the modifier keys and the buttons held after the event.
-    void Press(TMouseButton button, TPoint client, TShiftState shift, int64_t timeMs);
-    void Release(TMouseButton button, TPoint client, TShiftState shift);
-    void Move(TPoint client, TShiftState shift);
+    void Press(MouseButton button, Point client, ShiftState shift, int64_t timeMs);
+    void Release(MouseButton button, Point client, ShiftState shift);
+    void Move(Point client, ShiftState shift);
     // Ends a left-button capture: the captor receives a left release at
     // (-1, -1), which never clicks. Nothing happens without a capture.
     void CancelCapture();
     // Returns false when the key was taken before reaching the window.
-    bool Key(uint16_t key, TShiftState shift);
+    bool Key(uint16_t key, ShiftState shift);
     void ContextMenuKey();
 
-    TControl* Captor() const { return captor_; }
+    Control* Captor() const { return captor_; }
 
 private:
-    TControl& Receiver(TPoint client) const;
+    Control& Receiver(Point client) const;
     void ClearDoubleClick() { lastPressValid_ = false; }
 
     RouterHost& host_;
     const ViewStack& views_;
 
-    TControl* captor_ = nullptr;  // set while a left press is in progress
+    Control* captor_ = nullptr;  // set while a left press is in progress
     bool clickArmed_ = false;
 
     // The last press that could start a double click, in screen pixels.
     bool lastPressValid_ = false;
-    TMouseButton lastButton_ = TMouseButton::mbLeft;
+    MouseButton lastButton_ = MouseButton::Left;
     int64_t lastTime_ = 0;
-    TPoint lastScreen_;
+    Point lastScreen_;
 };
 
 }  // namespace pagefold

@@ -11,78 +11,78 @@ constexpr int32_t kStep = 10;
 
 }  // namespace
 
-void TAlbumForm::ResetAlbum() {
-    FlipTop = &Image2;
-    FlipBottom = &Image5;
-    TurnCount = 0;
-    for (TPageView* view : {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7}) view->SetWidth(kPageWidth);
-    Image7.SetVisible(true);
-    Image7.BringToFront();
+void AlbumForm::CloseBook() {
+    Book.UpperTurning = &upperSheetB;
+    Book.LowerTurning = &lowerSheetB;
+    Book.TurnCount = 0;
+    for (PageView* view : {&upperSheetA, &upperSheetB, &upperLeftPage, &lowerSheetA, &lowerSheetB, &lowerLeftPage, &cover}) view->SetWidth(kPageWidth);
+    cover.SetVisible(true);
+    cover.BringToFront();
     LoadFirstSpread();
 }
 
-void TAlbumForm::LoadFirstSpread() {
+void AlbumForm::LoadFirstSpread() {
     const int32_t count = Album.ImageCount;
-    if (count > 0) LoadPicture(0, Image1);
-    if (count > 1) LoadPicture(1, Image2);
-    if (count > 2) LoadPicture(2, Image4);
-    if (count > 3) LoadPicture(3, Image5);
+    if (count > 0) LoadPicture(0, upperSheetA);
+    if (count > 1) LoadPicture(1, upperSheetB);
+    if (count > 2) LoadPicture(2, lowerSheetA);
+    if (count > 3) LoadPicture(3, lowerSheetB);
 }
 
-void TAlbumForm::BitBtn1Click(TComponent& /*Sender*/) {
-    const int32_t n = TurnCount;
+void AlbumForm::TurnPage() {
+    const int32_t n = Book.TurnCount;
     const NextClick next = PicturesOfNextClick(n, Album.ImageCount);
 
     if (n == 0) {
         LoadFirstSpread();
-        if (Album.ImageCount < 4) ResetAlbum();
+        if (Album.ImageCount < 4) CloseBook();
     } else if (next.OpensBook) {
-        ResetAlbum();
+        CloseBook();
     } else {
         // The views of each pair swap roles at every turn: the turning view
         // of the last turn becomes the incoming one, under its partner.
         const bool odd = n % 2 != 0;
-        TPageView& upperIncoming = odd ? Image2 : Image1;
-        TPageView& upperTurning = odd ? Image1 : Image2;
-        TPageView& lowerIncoming = odd ? Image5 : Image4;
-        TPageView& lowerTurning = odd ? Image4 : Image5;
+        PageView& upperIncoming = odd ? upperSheetB : upperSheetA;
+        PageView& upperTurning = odd ? upperSheetA : upperSheetB;
+        PageView& lowerIncoming = odd ? lowerSheetB : lowerSheetA;
+        PageView& lowerTurning = odd ? lowerSheetA : lowerSheetB;
 
         upperIncoming.SetLeft(upperTurning.Left());
         upperIncoming.SetWidth(upperTurning.Width());
         LoadPicture(next.Upper, upperIncoming);
-        FlipTop = &upperTurning;
+        Book.UpperTurning = &upperTurning;
         upperTurning.BringToFront();
 
         lowerIncoming.SetLeft(lowerTurning.Left());
         lowerIncoming.SetWidth(lowerTurning.Width());
         LoadPicture(next.Lower, lowerIncoming);
-        FlipBottom = &lowerTurning;
+        Book.LowerTurning = &lowerTurning;
         lowerTurning.BringToFront();
     }
-    TurnCount = TurnCount + 1;
-    Timer1.SetEnabled(true);
+    Book.TurnCount = Book.TurnCount + 1;
+    turnTimer.SetEnabled(true);
 }
 
-void TAlbumForm::Timer1Timer(TComponent& /*Sender*/) {
+void AlbumForm::AnimateTurn() {
     if (!fullWidthCaptured_) {
-        fullWidth_ = FlipTop->Width();
+        fullWidth_ = Book.UpperTurning->Width();
         fullWidthCaptured_ = true;
     }
-    if (TurnCount == 0) return;
-    if (TurnCount == 1) {
-        Image7.SetWidth(Image7.Width() - kStep);
-        if (Image7.Width() < 0) Image7.SetVisible(false);
+    if (Book.TurnCount == 0) return;
+    if (Book.TurnCount == 1) {
+        cover.SetWidth(cover.Width() - kStep);
+        if (cover.Width() < 0) cover.SetVisible(false);
     }
-    if (FlipTop->Width() > -fullWidth_) {
-        FlipTop->SetWidth(FlipTop->Width() - kStep);
-        FlipBottom->SetWidth(FlipBottom->Width() - kStep);
+    if (Book.UpperTurning->Width() > -fullWidth_) {
+        Book.UpperTurning->SetWidth(Book.UpperTurning->Width() - kStep);
+        Book.LowerTurning->SetWidth(Book.LowerTurning->Width() - kStep);
         return;
     }
-    Timer1.SetEnabled(false);
-    Image3.Picture.Assign(FlipTop->Picture);
-    Image3.SetWidth(FlipTop->Width());
-    Image6.Picture.Assign(FlipBottom->Picture);
-    Image6.SetWidth(FlipBottom->Width());
+    turnTimer.SetEnabled(false);
+    upperLeftPage.Picture.Assign(Book.UpperTurning->Picture);
+    upperLeftPage.SetWidth(Book.UpperTurning->Width());
+    lowerLeftPage.Picture.Assign(Book.LowerTurning->Picture);
+    lowerLeftPage.SetWidth(Book.LowerTurning->Width());
     // The turn has arrived: the next turns' pictures decode meanwhile.
     DecodeAhead();
 }

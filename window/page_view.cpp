@@ -2,19 +2,19 @@
 
 namespace pagefold {
 
-TPageView::TPageView(std::string name, ViewHost& host) : TControl(std::move(name)), host_(host) {
+PageView::PageView(std::string name, ViewHost& host) : Control(std::move(name)), host_(host) {
     Picture.OnChange = [this] { Repaint(); };
 }
 
-void TPageView::SetLeft(int value) { ChangeGeometry(value, top_, width_, height_); }
-void TPageView::SetTop(int value) { ChangeGeometry(left_, value, width_, height_); }
-void TPageView::SetWidth(int value) { ChangeGeometry(left_, top_, value, height_); }
-void TPageView::SetHeight(int value) { ChangeGeometry(left_, top_, width_, value); }
-void TPageView::SetBounds(int left, int top, int width, int height) { ChangeGeometry(left, top, width, height); }
+void PageView::SetLeft(int value) { ChangeGeometry(value, top_, width_, height_); }
+void PageView::SetTop(int value) { ChangeGeometry(left_, value, width_, height_); }
+void PageView::SetWidth(int value) { ChangeGeometry(left_, top_, value, height_); }
+void PageView::SetHeight(int value) { ChangeGeometry(left_, top_, width_, value); }
+void PageView::SetBounds(int left, int top, int width, int height) { ChangeGeometry(left, top, width, height); }
 
-void TPageView::ChangeGeometry(int left, int top, int width, int height) {
+void PageView::ChangeGeometry(int left, int top, int width, int height) {
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
-    const TRect before = CoveredArea();
+    const Rect before = CoveredArea();
     left_ = left;
     top_ = top;
     width_ = width;
@@ -25,19 +25,19 @@ void TPageView::ChangeGeometry(int left, int top, int width, int height) {
     }
 }
 
-void TPageView::SetVisible(bool value) {
+void PageView::SetVisible(bool value) {
     if (value == visible_) return;
     visible_ = value;
     host_.InvalidateArea(CoveredArea());
 }
 
-void TPageView::BringToFront() {
+void PageView::BringToFront() {
     if (host_.RaiseToTop(*this)) Repaint();
 }
 
-TRect TPageView::CoveredArea() const { return Normalized(PictureRect()); }
+Rect PageView::CoveredArea() const { return Normalized(PictureRect()); }
 
-void TPageView::Repaint() {
+void PageView::Repaint() {
     if (visible_) host_.InvalidateArea(CoveredArea());
 }
 

@@ -1,4 +1,4 @@
-// TPageView: a windowless picture area of the album window. Setting a
+// PageView: a windowless picture area of the album window. Setting a
 // property to a different value marks what must be repainted; the window
 // composes all views later, in one frame.
 #pragma once
@@ -10,21 +10,21 @@
 
 namespace pagefold {
 
-class TPageView;
+class PageView;
 
 // What a page view needs from the window it lies on.
 class ViewHost {
 public:
     virtual ~ViewHost() = default;
-    virtual void InvalidateArea(const TRect& area) = 0;
+    virtual void InvalidateArea(const Rect& area) = 0;
     // Raises `view` to the top of the stacking order; returns false when it
     // already was on top.
-    virtual bool RaiseToTop(TPageView& view) = 0;
+    virtual bool RaiseToTop(PageView& view) = 0;
 };
 
-class TPageView : public TControl {
+class PageView : public Control {
 public:
-    TPageView(std::string name, ViewHost& host);
+    PageView(std::string name, ViewHost& host);
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -43,18 +43,18 @@ public:
     void BringToFront();
 
     // The window pixels the view occupies: empty for width 0.
-    TRect CoveredArea() const;
+    Rect CoveredArea() const;
     // The rectangle the picture is stretched onto, (Left, Top) to
     // (Left + Width, Top + Height); inverted for a negative width.
-    TRect PictureRect() const { return TRect{left_, top_, left_ + width_, top_ + height_}; }
+    Rect PictureRect() const { return Rect{left_, top_, left_ + width_, top_ + height_}; }
 
-    TPoint ClientOrigin() const override { return TPoint{left_, top_}; }
+    Point ClientOrigin() const override { return Point{left_, top_}; }
     int ControlWidth() const override { return width_; }
     int ControlHeight() const override { return height_; }
 
     bool Enabled = true;
     // Always stretched onto PictureRect(): the view has no other way to draw.
-    TPicture Picture;
+    PictureHolder Picture;
 
 private:
     void ChangeGeometry(int left, int top, int width, int height);

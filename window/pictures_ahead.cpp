@@ -7,7 +7,7 @@
 namespace pagefold {
 
 namespace {
-bool Quantized() { return TJPEGImage::DefaultPixelFormat() == TJPEGPixelFormat::jf8Bit; }
+bool Quantized() { return JpegImage::DefaultPixelFormat() == JpegPixelFormat::EightBit; }
 }  // namespace
 
 void PicturesAhead::Plan(const std::vector<int32_t>& indices) {
@@ -25,8 +25,8 @@ void PicturesAhead::Plan(const std::vector<int32_t>& indices) {
     }
 }
 
-TJPEGImage PicturesAhead::Picture(int32_t index) {
-    std::shared_ptr<const TJPEGData> data;
+JpegImage PicturesAhead::Picture(int32_t index) {
+    std::shared_ptr<const JpegData> data;
     auto held = tickets_.find(index);
     if (held != tickets_.end()) data = held->second->Data();
     if (!data) {
@@ -36,7 +36,7 @@ TJPEGImage PicturesAhead::Picture(int32_t index) {
         tickets_[index] = service_.Submit(data, Quantized(), true);
         held = tickets_.find(index);
     }
-    TJPEGImage picture;
+    JpegImage picture;
     picture.LoadFromData(std::move(data));
     picture.DecodeThrough(held->second);
     return picture;

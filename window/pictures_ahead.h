@@ -31,7 +31,7 @@ public:
     // raising as a read does), its pixels coming through the decode service.
     // A picture loaded twice shares one decoding. Pictures decode in the
     // process's default pixel format, the one every page's picture has.
-    TJPEGImage Picture(int32_t index);
+    JpegImage Picture(int32_t index);
 
     // Lets go of every picture (the album is closing, or memory is short).
     void Clear();

@@ -8,19 +8,19 @@
 
 namespace pagefold {
 
-class TMenuItem : public TComponent {
+class MenuItem : public Component {
 public:
-    using TComponent::TComponent;
+    using Component::Component;
     std::string Caption;
     bool Checkable = false;
     bool Checked = false;
-    TNotifyEvent OnClick;
+    NotifyEvent OnClick;
 };
 
-class TPopupMenu : public TComponent {
+class Menu : public Component {
 public:
-    using TComponent::TComponent;
-    std::vector<TMenuItem*> Items;
+    using Component::Component;
+    std::vector<MenuItem*> Items;
 };
 
 }  // namespace pagefold

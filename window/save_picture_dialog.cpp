@@ -18,10 +18,10 @@ std::vector<SaveDialogFilter> ParseFilter(const std::string& filter) {
     return filters;
 }
 
-TSavePictureDialog::TSavePictureDialog(std::string name, Platform& platform)
-    : TComponent(std::move(name)), platform_(platform), column_(platform.Images()) {}
+SavePictureDialog::SavePictureDialog(std::string name, Platform& platform)
+    : Component(std::move(name)), platform_(platform), column_(platform.Images()) {}
 
-bool TSavePictureDialog::Execute() {
+bool SavePictureDialog::Execute() {
     SaveDialogRequest request;
     request.Filters = ParseFilter(Filter);
     request.FilterIndex = filterIndex_;
@@ -36,8 +36,8 @@ bool TSavePictureDialog::Execute() {
     return true;
 }
 
-std::string TSavePictureDialog::FileName() const { return open_ ? open_->CurrentPath().substr(0, kMaxPath) : fileName_; }
+std::string SavePictureDialog::FileName() const { return open_ ? open_->CurrentPath().substr(0, kMaxPath) : fileName_; }
 
-int TSavePictureDialog::FilterIndex() const { return open_ ? open_->CurrentFilterIndex() : filterIndex_; }
+int SavePictureDialog::FilterIndex() const { return open_ ? open_->CurrentFilterIndex() : filterIndex_; }
 
 }  // namespace pagefold

@@ -1,4 +1,4 @@
-// TSavePictureDialog: the album window's save-picture dialog component. It
+// SavePictureDialog: the album window's save-picture dialog component. It
 // keeps the file types, the selected type and the file name between runs;
 // while the dialog is open, FileName and FilterIndex give what the dialog
 // shows at that moment.
@@ -14,9 +14,9 @@ namespace pagefold {
 
 class Platform;
 
-class TSavePictureDialog : public TComponent {
+class SavePictureDialog : public Component {
 public:
-    TSavePictureDialog(std::string name, Platform& platform);
+    SavePictureDialog(std::string name, Platform& platform);
 
     // Shows the dialog modally. True when the user confirmed a name: then
     // FileName and FilterIndex hold it. False for a cancel, or a name longer

@@ -5,13 +5,13 @@
 
 namespace pagefold {
 
-TTimer::TTimer(std::string name, TimerService& service) : TComponent(std::move(name)), service_(service) {}
+Timer::Timer(std::string name, TimerService& service) : Component(std::move(name)), service_(service) {}
 
-TTimer::~TTimer() {
+Timer::~Timer() {
     if (enabled_) service_.StopTimer(id_);
 }
 
-void TTimer::SetEnabled(bool value) {
+void Timer::SetEnabled(bool value) {
     if (value == enabled_) return;
     ++generation_;
     if (!value) {
@@ -27,7 +27,7 @@ void TTimer::SetEnabled(bool value) {
     enabled_ = true;
 }
 
-void TTimer::Tick(unsigned generation) {
+void Timer::Tick(unsigned generation) {
     if (!enabled_ || generation != generation_) return;  // a tick from before a disable
     if (BeforeTick) {
         BeforeTick();

@@ -1,4 +1,4 @@
-// TTimer: a timer of the window, on the platform's timer service, with the
+// Timer: a timer of the window, on the platform's timer service, with the
 // rules the window relies on whatever the platform does:
 // - enabling a disabled timer starts a new period (first tick one interval
 //   later); enabling an enabled one changes nothing;
@@ -16,21 +16,21 @@ namespace pagefold {
 
 class TimerService;
 
-class TTimer : public TComponent {
+class Timer : public Component {
 public:
-    TTimer(std::string name, TimerService& service);
-    ~TTimer() override;
+    Timer(std::string name, TimerService& service);
+    ~Timer() override;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
 
     int Interval = 1000;
-    TNotifyEvent OnTimer;
+    NotifyEvent OnTimer;
     // Set by the window: what runs before every tick (the pending repaint,
     // so that each tick's changes are on screen before the next), and how the
     // tick reaches OnTimer (through the window's dispatch point).
     std::function<void()> BeforeTick;
-    std::function<void(TTimer&)> Deliver;
+    std::function<void(Timer&)> Deliver;
 
 private:
     void Tick(unsigned generation);

@@ -6,7 +6,7 @@
 
 namespace pagefold {
 
-bool ViewStack::Raise(TPageView& view) {
+bool ViewStack::Raise(PageView& view) {
     if (Top() == &view) return false;
     const auto it = std::find(order_.begin(), order_.end(), &view);
     if (it == order_.end()) return false;
@@ -15,9 +15,9 @@ bool ViewStack::Raise(TPageView& view) {
     return true;
 }
 
-TPageView* ViewStack::HitTest(TPoint client) const {
+PageView* ViewStack::HitTest(Point client) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        const TPageView& view = **it;
+        const PageView& view = **it;
         if (!view.Visible() || !view.Enabled) continue;
         const int x = client.X - view.Left(), y = client.Y - view.Top();
         if (x >= 0 && x < view.Width() && y >= 0 && y < view.Height()) return *it;

@@ -9,23 +9,23 @@
 
 namespace pagefold {
 
-class TPageView;
+class PageView;
 
 class ViewStack {
 public:
-    void Add(TPageView& view) { order_.push_back(&view); }
-    const std::vector<TPageView*>& BottomToTop() const { return order_; }
-    TPageView* Top() const { return order_.empty() ? nullptr : order_.back(); }
+    void Add(PageView& view) { order_.push_back(&view); }
+    const std::vector<PageView*>& BottomToTop() const { return order_; }
+    PageView* Top() const { return order_.empty() ? nullptr : order_.back(); }
     // Moves `view` to the top, the others keeping their order. Returns false
     // when it already was on top.
-    bool Raise(TPageView& view);
+    bool Raise(PageView& view);
     // The topmost view that is visible, enabled and whose rectangle holds the
     // point (0 <= x - Left < Width, 0 <= y - Top < Height): a view of zero or
     // negative width is never hit. nullptr when none is.
-    TPageView* HitTest(TPoint client) const;
+    PageView* HitTest(Point client) const;
 
 private:
-    std::vector<TPageView*> order_;
+    std::vector<PageView*> order_;
 };
 
 }  // namespace pagefold

@@ -14,27 +14,27 @@
 
 namespace pagefold {
 
-void TAlbumForm::FormCreate(TComponent& /*Sender*/) {
-    ResetAlbum();
+void AlbumForm::StartAlbum() {
+    CloseBook();
     OpenAlbum();
     // The first spread decodes while the cover is shown, from the first
     // frame on: nothing competes with the window's start.
     decodeAheadAfterFirstFrame_ = true;
 }
 
-void TAlbumForm::FormDestroy(TComponent& /*Sender*/) {
+void AlbumForm::EndAlbum() {
     ahead_.Clear();
     decoder_.Stop();
     Album.CloseAlbum();
     DeleteTemporaryCopy();
 }
 
-void TAlbumForm::FormMouseDown(TComponent& /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int X, int Y) {
-    DragOrigin = TPoint{X, Y};
+void AlbumForm::StartDrag(int X, int Y) {
+    DragOrigin = Point{X, Y};
     Dragging = true;
 }
 
-void TAlbumForm::FormMouseMove(TComponent& /*Sender*/, TShiftState /*Shift*/, int X, int Y) {
+void AlbumForm::FollowDrag(int X, int Y) {
     if (Dragging) {
         // Two separate moves, horizontal first.
         SetLeft(Left + X - DragOrigin.X);
@@ -42,33 +42,30 @@ void TAlbumForm::FormMouseMove(TComponent& /*Sender*/, TShiftState /*Shift*/, in
     }
 }
 
-void TAlbumForm::FormMouseUp(TComponent& /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/,
-                             int /*Y*/) {
+void AlbumForm::EndDrag() {
     Dragging = false;
 }
 
-void TAlbumForm::FormKeyDown(TComponent& /*Sender*/, uint16_t& /*Key*/, TShiftState /*Shift*/) { BitBtn1Click(*this); }
+void AlbumForm::Exit() { Close(); }
 
-void TAlbumForm::Close1Click(TComponent& /*Sender*/) { Close(); }
-
-void TAlbumForm::Restart1Click(TComponent& /*Sender*/) {
-    ResetAlbum();
+void AlbumForm::CloseBookFromMenu() {
+    CloseBook();
     DecodeAhead();
 }
 
-void TAlbumForm::saveall1Click(TComponent& /*Sender*/) {
+void AlbumForm::SaveAllAs() {
     if (Album.ImageCount == 0) return;
-    if (!SavePictureDialog1.Execute()) return;
+    if (!savePictureDialog.Execute()) return;
     // The dialog keeps the name of each file as it is written.
-    SaveAllPictures(Album, decoder_, SavePictureDialog1.FileName(), SavePictureDialog1.FilterIndex(),
+    SaveAllPictures(Album, decoder_, savePictureDialog.FileName(), savePictureDialog.FilterIndex(),
                     platform_.Desktop().ReferenceScreen(),
-                    [this](const std::string& output) { SavePictureDialog1.SetFileName(output); });
+                    [this](const std::string& output) { savePictureDialog.SetFileName(output); });
 }
 
-void TAlbumForm::Auto1Click(TComponent& /*Sender*/) {
-    const bool automatic = !Auto1.Checked;
-    Timer2.SetEnabled(automatic);
-    Auto1.Checked = automatic;
+void AlbumForm::ToggleAutoTurn() {
+    const bool automatic = !autoItem.Checked;
+    autoTurnTimer.SetEnabled(automatic);
+    autoItem.Checked = automatic;
 }
 
 std::string MakeToolProposedPath() {
@@ -87,7 +84,7 @@ std::string MakeToolSavedText(const std::string& path) {
            " -o NAME PICTURES...\n\nEvery album made with it carries the tool too.";
 }
 
-void TAlbumForm::GetthisAlbumsMaketools1Click(TComponent& /*Sender*/) {
+void AlbumForm::SaveMakeTool() {
     const std::optional<std::string> target = platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath());
     if (!target) return;
     // The tool is this album's viewer part: read from the open copy, or from
@@ -96,7 +93,7 @@ void TAlbumForm::GetthisAlbumsMaketools1Click(TComponent& /*Sender*/) {
         SaveViewerPart(*Album.AlbumStream, *target);
     } else {
         const int fd = ::open(ExecutablePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw EFOpenError(ExecutablePath);
+        if (fd < 0) throw OpenError(ExecutablePath);
         ReadOnlyFile self(fd);
         SaveViewerPart(self, *target);
     }

@@ -14,22 +14,22 @@ class FakePlatform::Surface : public WindowSurface {
 public:
     explicit Surface(FakePlatform& fake) : fake_(fake) {}
     ~Surface() override { fake_.client_ = nullptr; }
-    void Show(TPoint position) override {
+    void Show(Point position) override {
         fake_.Shown = true;
         fake_.WindowPosition = position;
-        Invalidate(TRect{0, 0, fake_.Screen.Width(), fake_.Screen.Height()});
+        Invalidate(Rect{0, 0, fake_.Screen.Width(), fake_.Screen.Height()});
     }
-    void MoveTo(TPoint position) override {
+    void MoveTo(Point position) override {
         fake_.WindowPosition = position;
         fake_.WindowMoves.push_back(position);
     }
-    void Invalidate(const TRect& area) override {
+    void Invalidate(const Rect& area) override {
         fake_.Invalidations.push_back(area);
         fake_.pending_ = Union(fake_.pending_, area);
     }
     void PaintNow() override { fake_.Paint(); }
-    void SetIcon(const TBitmap& picture) override {
-        fake_.IconSize = TPoint{picture.Width(), picture.Height()};
+    void SetIcon(const Bitmap& picture) override {
+        fake_.IconSize = Point{picture.Width(), picture.Height()};
     }
     void Hide() override { fake_.Hidden = true; }
     void Close() override { fake_.Closed = true; }
@@ -54,8 +54,8 @@ std::unique_ptr<WindowSurface> FakePlatform::CreateWindowSurface(WindowClient& c
 
 void FakePlatform::Paint() {
     if (!client_ || !Shown || pending_.IsEmpty()) return;
-    const TRect area = pending_;
-    pending_ = TRect{};
+    const Rect area = pending_;
+    pending_ = Rect{};
     ++Paints;
     const PixelSurface* frame = client_->PaintFrame(area);
     if (!frame) {  // abandoned: the screen keeps what it had
@@ -120,7 +120,7 @@ void FakePlatform::StopTimer(int id) { timers_.erase(id); }
 
 // --- Modal services --------------------------------------------------------------
 
-int FakePlatform::PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) {
+int FakePlatform::PopupMenu(Point screen, const std::vector<MenuEntry>& items) {
     Menus.push_back(MenuShown{screen, items, now_});
     if (OnMenuShown) OnMenuShown();
     MenuAnswer answer{-1, 0};
@@ -158,7 +158,7 @@ std::optional<SaveDialogResult> FakePlatform::SavePictureDialog(
     return answer.Result;
 }
 
-std::optional<TBitmap> FakePlatform::ReadImageFile(const std::string& path) {
+std::optional<Bitmap> FakePlatform::ReadImageFile(const std::string& path) {
     try {
         const std::vector<uint8_t> bytes = ReadFileBytes(path, int64_t{1} << 30);
         return DecodeBitmapFile(bytes.data(), bytes.size());
@@ -176,41 +176,41 @@ void FakePlatform::ErrorReport(const std::string& text) {
 
 // --- Input ---------------------------------------------------------------------------
 
-TShiftState FakePlatform::Shift(TShiftState modifiers) const {
-    TShiftState shift = modifiers & (ssShift | ssAlt | ssCtrl);
-    if (leftHeld_) shift |= ssLeft;
-    if (rightHeld_) shift |= ssRight;
-    if (middleHeld_) shift |= ssMiddle;
+ShiftState FakePlatform::Shift(ShiftState modifiers) const {
+    ShiftState shift = modifiers & (kShiftKey | kAltKey | kCtrlKey);
+    if (leftHeld_) shift |= kLeftButton;
+    if (rightHeld_) shift |= kRightButton;
+    if (middleHeld_) shift |= kMiddleButton;
     return shift;
 }
 
 namespace {
-bool& Held(TMouseButton button, bool& left, bool& right, bool& middle) {
-    return button == TMouseButton::mbLeft ? left : button == TMouseButton::mbRight ? right : middle;
+bool& Held(MouseButton button, bool& left, bool& right, bool& middle) {
+    return button == MouseButton::Left ? left : button == MouseButton::Right ? right : middle;
 }
 }  // namespace
 
-void FakePlatform::Press(TMouseButton button, TPoint client, TShiftState modifiers) {
+void FakePlatform::Press(MouseButton button, Point client, ShiftState modifiers) {
     if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
     Held(button, leftHeld_, rightHeld_, middleHeld_) = true;
     client_->MousePressed(button, client, Shift(modifiers), now_);
     RunIdle();
 }
 
-void FakePlatform::Release(TMouseButton button, TPoint client, TShiftState modifiers) {
+void FakePlatform::Release(MouseButton button, Point client, ShiftState modifiers) {
     if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
     Held(button, leftHeld_, rightHeld_, middleHeld_) = false;
     client_->MouseReleased(button, client, Shift(modifiers));
     RunIdle();
 }
 
-void FakePlatform::MovePointer(TPoint client, TShiftState modifiers) {
+void FakePlatform::MovePointer(Point client, ShiftState modifiers) {
     if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
     client_->MouseMoved(client, Shift(modifiers));
     RunIdle();
 }
 
-void FakePlatform::KeyPress(uint16_t key, TShiftState modifiers) {
+void FakePlatform::KeyPress(uint16_t key, ShiftState modifiers) {
     if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
     client_->KeyPressed(key, Shift(modifiers));
     RunIdle();

@@ -62,14 +62,14 @@ public:
     void Stall(int64_t ms) { now_ += ms; }
 
     // --- Input, in client pixels; each is followed by RunIdle() ---------------
-    void Press(TMouseButton button, TPoint client, TShiftState modifiers = 0);
-    void Release(TMouseButton button, TPoint client, TShiftState modifiers = 0);
-    void MovePointer(TPoint client, TShiftState modifiers = 0);
-    void Click(TPoint client) {
-        Press(TMouseButton::mbLeft, client);
-        Release(TMouseButton::mbLeft, client);
+    void Press(MouseButton button, Point client, ShiftState modifiers = 0);
+    void Release(MouseButton button, Point client, ShiftState modifiers = 0);
+    void MovePointer(Point client, ShiftState modifiers = 0);
+    void Click(Point client) {
+        Press(MouseButton::Left, client);
+        Release(MouseButton::Left, client);
     }
-    void KeyPress(uint16_t key, TShiftState modifiers = 0);
+    void KeyPress(uint16_t key, ShiftState modifiers = 0);
     void ContextMenuKey();
     // The platform takes the mouse away from the window.
     void TakeCapture();
@@ -101,7 +101,7 @@ public:
     void FailTimerStarts(int count) { failTimerStarts_ = count; }
 
     // Desktop metrics the window reads.
-    TRect VirtualDesktopRect{0, 0, 1024, 768};
+    Rect VirtualDesktopRect{0, 0, 1024, 768};
     int DoubleClickMs = 500;
     int DoubleClickPixels = 4;
     uint32_t Highlight = 0xFFFFFFFFu;
@@ -109,7 +109,7 @@ public:
 
     // --- Records --------------------------------------------------------------
     struct MenuShown {
-        TPoint At;
+        Point At;
         std::vector<MenuEntry> Items;
         int64_t Time;
     };
@@ -122,15 +122,15 @@ public:
     // The answers to the next save-location questions (nothing: cancelled).
     // Unscripted questions are cancelled.
     std::deque<std::optional<std::string>> SavePathAnswers;
-    std::vector<TRect> Invalidations;  // every area the window marked
-    std::vector<TPoint> WindowMoves;   // every position change after showing
+    std::vector<Rect> Invalidations;  // every area the window marked
+    std::vector<Point> WindowMoves;   // every position change after showing
     int Paints = 0;                    // paints that reached the window
     int AbandonedPaints = 0;           // of those, the ones the window abandoned
     bool Shown = false;
     bool Hidden = false;
     bool Closed = false;
-    TPoint IconSize;  // the picture the window's icon was made from (0 x 0: none)
-    TPoint WindowPosition;
+    Point IconSize;  // the picture the window's icon was made from (0 x 0: none)
+    Point WindowPosition;
     int ActiveTimers() const { return static_cast<int>(timers_.size()); }
 
     // What the user sees of the window's client area (before the first
@@ -149,7 +149,7 @@ private:
     int StartTimer(int intervalMs, std::function<void()> tick) override;
     void StopTimer(int id) override;
     // ModalServices
-    int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
+    int PopupMenu(Point screen, const std::vector<MenuEntry>& items) override;
     void ErrorReport(const std::string& text) override;
     void RefusalMessage(const std::string& text) override { RefusalMessages.push_back(text); }
     void InformationMessage(const std::string& text) override { InformationMessages.push_back(text); }
@@ -161,16 +161,16 @@ private:
     std::string CurrentPath() const override { return openRequest_.FileName; }
     int CurrentFilterIndex() const override { return openRequest_.FilterIndex; }
     // ImageFileReader: Windows bitmap files only.
-    std::optional<TBitmap> ReadImageFile(const std::string& path) override;
+    std::optional<Bitmap> ReadImageFile(const std::string& path) override;
     // DesktopMetrics
-    TRect VirtualDesktop() const override { return VirtualDesktopRect; }
+    Rect VirtualDesktop() const override { return VirtualDesktopRect; }
     int DoubleClickTime() const override { return DoubleClickMs; }
     int DoubleClickDistance() const override { return DoubleClickPixels; }
     uint32_t ButtonHighlightColour() const override { return Highlight; }
     ReferenceDevice ReferenceScreen() const override { return Screen_; }
 
     void Paint();
-    TShiftState Shift(TShiftState modifiers) const;
+    ShiftState Shift(ShiftState modifiers) const;
 
     struct Timer {
         int Interval;
@@ -191,7 +191,7 @@ private:
     int modalDepth_ = 0;
 
     WindowClient* client_ = nullptr;
-    TRect pending_;
+    Rect pending_;
     bool leftHeld_ = false, rightHeld_ = false, middleHeld_ = false;
 };
 

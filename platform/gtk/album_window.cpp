@@ -15,49 +15,49 @@
 namespace pagefold {
 namespace {
 
-AlbumWindow* gCurrent = nullptr;
+GtkAlbumWindow* gCurrent = nullptr;
 int gPainting = 0;
 
 // The composed frame for `area`, asked for with the painting mark set.
-const PixelSurface* Compose(WindowClient& client, const TRect& area) {
+const PixelSurface* Compose(WindowClient& client, const Rect& area) {
     ++gPainting;
     const PixelSurface* frame = client.PaintFrame(area);
     --gPainting;
     return frame;
 }
 
-bool MapButton(guint button, TMouseButton& out) {
+bool MapButton(guint button, MouseButton& out) {
     switch (button) {
-        case 1: out = TMouseButton::mbLeft; return true;
-        case 3: out = TMouseButton::mbRight; return true;
-        case 2: out = TMouseButton::mbMiddle; return true;
+        case 1: out = MouseButton::Left; return true;
+        case 3: out = MouseButton::Right; return true;
+        case 2: out = MouseButton::Middle; return true;
         default: return false;  // the wheel and extra buttons raise nothing
     }
 }
 
-guint ButtonMask(TMouseButton button) {
+guint ButtonMask(MouseButton button) {
     switch (button) {
-        case TMouseButton::mbLeft: return GDK_BUTTON1_MASK;
-        case TMouseButton::mbMiddle: return GDK_BUTTON2_MASK;
-        case TMouseButton::mbRight: return GDK_BUTTON3_MASK;
+        case MouseButton::Left: return GDK_BUTTON1_MASK;
+        case MouseButton::Middle: return GDK_BUTTON2_MASK;
+        case MouseButton::Right: return GDK_BUTTON3_MASK;
     }
     return 0;
 }
 
-TShiftState Shift(guint state) {
-    TShiftState shift = 0;
-    if (state & GDK_SHIFT_MASK) shift |= ssShift;
-    if (state & GDK_MOD1_MASK) shift |= ssAlt;
-    if (state & GDK_CONTROL_MASK) shift |= ssCtrl;
-    if (state & GDK_BUTTON1_MASK) shift |= ssLeft;
-    if (state & GDK_BUTTON3_MASK) shift |= ssRight;
-    if (state & GDK_BUTTON2_MASK) shift |= ssMiddle;
+ShiftState Shift(guint state) {
+    ShiftState shift = 0;
+    if (state & GDK_SHIFT_MASK) shift |= kShiftKey;
+    if (state & GDK_MOD1_MASK) shift |= kAltKey;
+    if (state & GDK_CONTROL_MASK) shift |= kCtrlKey;
+    if (state & GDK_BUTTON1_MASK) shift |= kLeftButton;
+    if (state & GDK_BUTTON3_MASK) shift |= kRightButton;
+    if (state & GDK_BUTTON2_MASK) shift |= kMiddleButton;
     return shift;
 }
 
 // `picture` fitted at its proportions into a transparent square of `size`
 // pixels, centred.
-GdkPixbuf* IconPicture(const TBitmap& picture, int size) {
+GdkPixbuf* IconPicture(const Bitmap& picture, int size) {
     if (picture.Empty()) return nullptr;
     const int w = picture.Width(), h = picture.Height();
     GdkPixbuf* whole = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
@@ -91,10 +91,10 @@ GdkPixbuf* IconPicture(const TBitmap& picture, int size) {
 
 }  // namespace
 
-AlbumWindow* AlbumWindow::Current() { return gCurrent; }
-bool AlbumWindow::Painting() { return gPainting > 0; }
+GtkAlbumWindow* GtkAlbumWindow::Current() { return gCurrent; }
+bool GtkAlbumWindow::Painting() { return gPainting > 0; }
 
-AlbumWindow::AlbumWindow(WindowClient& client, int clientWidth, int clientHeight, const std::string& title)
+GtkAlbumWindow::GtkAlbumWindow(WindowClient& client, int clientWidth, int clientHeight, const std::string& title)
     : client_(client), width_(clientWidth), height_(clientHeight) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window_);
@@ -119,7 +119,7 @@ AlbumWindow::AlbumWindow(WindowClient& client, int clientWidth, int clientHeight
     gCurrent = this;
 }
 
-AlbumWindow::~AlbumWindow() {
+GtkAlbumWindow::~GtkAlbumWindow() {
     if (gCurrent == this) gCurrent = nullptr;
     if (paintIdle_) g_source_remove(paintIdle_);
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -128,7 +128,7 @@ AlbumWindow::~AlbumWindow() {
     if (frameSurface_) cairo_surface_destroy(frameSurface_);
 }
 
-void AlbumWindow::Show(TPoint position) {
+void GtkAlbumWindow::Show(Point position) {
     // A window asked to end before it was shown never appears.
     if (ProgramEnding()) return;
     position_ = asked_ = position;
@@ -141,7 +141,7 @@ void AlbumWindow::Show(TPoint position) {
     gtk_window_present(GTK_WINDOW(window_));
 }
 
-void AlbumWindow::MoveTo(TPoint position) {
+void GtkAlbumWindow::MoveTo(Point position) {
     if (!placesItself_) {
         // The desktop places this window: the window stays where it is, and
         // the program is told so rather than believing in a move.
@@ -152,43 +152,43 @@ void AlbumWindow::MoveTo(TPoint position) {
     gtk_window_move(GTK_WINDOW(window_), position.X, position.Y);
 }
 
-void AlbumWindow::Invalidate(const TRect& area) {
+void GtkAlbumWindow::Invalidate(const Rect& area) {
     pending_ = Union(pending_, area);
     // Our own repaint, at the priority of GDK's: after input, before ticks.
     if (!paintIdle_) paintIdle_ = g_idle_add_full(GDK_PRIORITY_REDRAW, OnPaintIdle, this, nullptr);
 }
 
-gboolean AlbumWindow::OnPaintIdle(gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
+gboolean GtkAlbumWindow::OnPaintIdle(gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     window->paintIdle_ = 0;
     window->PaintNow();
     return G_SOURCE_REMOVE;
 }
 
-TRect AlbumWindow::ComposeMarked() {
+Rect GtkAlbumWindow::ComposeMarked() {
     // Until a whole frame was composed, the image outside the marked area
     // holds nothing yet: the first composition is of the whole window.
-    const TRect area = frame_ ? pending_ : TRect{0, 0, width_, height_};
-    pending_ = TRect{};
+    const Rect area = frame_ ? pending_ : Rect{0, 0, width_, height_};
+    pending_ = Rect{};
     if (area.IsEmpty()) return area;
     const PixelSurface* frame = Compose(client_, area);
-    if (!frame) return TRect{};  // abandoned: the screen keeps what it shows
+    if (!frame) return Rect{};  // abandoned: the screen keeps what it shows
     frame_ = frame;
     return area;
 }
 
-void AlbumWindow::PaintNow() {
+void GtkAlbumWindow::PaintNow() {
     if (pending_.IsEmpty()) return;
     if (!gtk_widget_get_mapped(window_)) return;  // composed in full when it first draws
     // The composed frame reaches the screen through GTK's own drawing cycle,
     // at the frame clock's next frame: a compositor that synchronises
     // frames gets each one it can show, whole. Areas marked meanwhile are
     // shown together, from the newest frame.
-    const TRect area = ComposeMarked();
+    const Rect area = ComposeMarked();
     if (!area.IsEmpty()) gtk_widget_queue_draw_area(window_, area.Left, area.Top, area.Width(), area.Height());
 }
 
-void AlbumWindow::PaintArea(cairo_t* cr, const TRect& area, const PixelSurface& composed) {
+void GtkAlbumWindow::PaintArea(cairo_t* cr, const Rect& area, const PixelSurface& composed) {
     const PixelSurface* frame = &composed;
     if (!frameSurface_ || frameData_ != frame->Data()) {
         if (frameSurface_) cairo_surface_destroy(frameSurface_);
@@ -206,16 +206,16 @@ void AlbumWindow::PaintArea(cairo_t* cr, const TRect& area, const PixelSurface& 
     cairo_fill(cr);
 }
 
-gboolean AlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
+gboolean GtkAlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     GdkRectangle clip;
     if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
-    const TRect area{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
+    const Rect area{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
     // Whatever was marked and not yet composed is composed now: the
     // screen never shows a part of the frame older than the rest. What was
     // marked outside this drawing is shown at the next frame.
     if (!window->pending_.IsEmpty() || !window->frame_) {
-        const TRect marked = window->ComposeMarked();
+        const Rect marked = window->ComposeMarked();
         if (!area.ContainsRect(marked))
             gtk_widget_queue_draw_area(window->window_, marked.Left, marked.Top, marked.Width(), marked.Height());
     }
@@ -223,15 +223,15 @@ gboolean AlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     return TRUE;
 }
 
-TPoint AlbumWindow::ClientPoint(double x, double y, double rootX, double rootY) const {
+Point GtkAlbumWindow::ClientPoint(double x, double y, double rootX, double rootY) const {
     // While the program drags its own window, relative to where the window
     // is asked to be now, not where it was when the event was made: the
     // window follows the pointer exactly, however late the moves arrive.
-    if (placesItself_) return TPoint{static_cast<int>(rootX) - position_.X, static_cast<int>(rootY) - position_.Y};
-    return TPoint{static_cast<int>(x), static_cast<int>(y)};
+    if (placesItself_) return Point{static_cast<int>(rootX) - position_.X, static_cast<int>(rootY) - position_.Y};
+    return Point{static_cast<int>(x), static_cast<int>(y)};
 }
 
-bool AlbumWindow::HandDragToDesktop(const GdkEventMotion* event) {
+bool GtkAlbumWindow::HandDragToDesktop(const GdkEventMotion* event) {
     if (placesItself_ || pressedButton_ == 0) return false;
     if (!gtk_drag_check_threshold(window_, static_cast<gint>(pressX_), static_cast<gint>(pressY_),
                                   static_cast<gint>(event->x_root), static_cast<gint>(event->y_root)))
@@ -250,14 +250,14 @@ bool AlbumWindow::HandDragToDesktop(const GdkEventMotion* event) {
     return true;
 }
 
-gboolean AlbumWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
+gboolean GtkAlbumWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     // GDK follows the second and third press of a quick series with events of
     // its own; the window tells double clicks itself, from the press times.
     if (event->type != GDK_BUTTON_PRESS) return TRUE;
-    TMouseButton button;
+    MouseButton button;
     if (!MapButton(event->button, button)) return TRUE;
-    if (button == TMouseButton::mbLeft) window->leftHeld_ = true;
+    if (button == MouseButton::Left) window->leftHeld_ = true;
     if (window->pressedButton_ == 0) {
         window->pressedButton_ = event->button;
         window->pressX_ = event->x_root;
@@ -268,13 +268,13 @@ gboolean AlbumWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer 
     return TRUE;
 }
 
-gboolean AlbumWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
-    TMouseButton button;
+gboolean GtkAlbumWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
+    MouseButton button;
     if (event->button == window->pressedButton_) window->pressedButton_ = 0;
     if (!MapButton(event->button, button)) return TRUE;
-    const TPoint client = window->ClientPoint(event->x, event->y, event->x_root, event->y_root);
-    if (button == TMouseButton::mbLeft) {
+    const Point client = window->ClientPoint(event->x, event->y, event->x_root, event->y_root);
+    if (button == MouseButton::Left) {
         if (!window->leftHeld_) return TRUE;  // its press was taken away
         window->leftHeld_ = false;
     } else if (client.X < 0 || client.Y < 0 || client.X >= window->width_ || client.Y >= window->height_) {
@@ -287,32 +287,32 @@ gboolean AlbumWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointe
     return TRUE;
 }
 
-gboolean AlbumWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
+gboolean GtkAlbumWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     if (window->HandDragToDesktop(event)) return TRUE;
-    const TPoint client = window->ClientPoint(event->x, event->y, event->x_root, event->y_root);
+    const Point client = window->ClientPoint(event->x, event->y, event->x_root, event->y_root);
     const bool inside = client.X >= 0 && client.Y >= 0 && client.X < window->width_ && client.Y < window->height_;
     if (!window->leftHeld_ && !inside) return TRUE;
     window->client_.MouseMoved(client, Shift(event->state));
     return TRUE;
 }
 
-gboolean AlbumWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
-    const TShiftState shift = Shift(event->state) & (ssShift | ssAlt | ssCtrl);
+gboolean GtkAlbumWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
+    const ShiftState shift = Shift(event->state) & (kShiftKey | kAltKey | kCtrlKey);
     // Every key reaches the window (Tab too: the window applies the focus
     // rule itself); GTK's own key handling never runs.
     window->client_.KeyPressed(VirtualKeyFor(event->keyval), shift);
     // The menu key and Shift+F10 also ask for the context menu.
-    if (event->keyval == GDK_KEY_Menu || (event->keyval == GDK_KEY_F10 && shift == ssShift))
+    if (event->keyval == GDK_KEY_Menu || (event->keyval == GDK_KEY_F10 && shift == kShiftKey))
         window->client_.ContextMenuRequested();
     return TRUE;
 }
 
-gboolean AlbumWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
+gboolean GtkAlbumWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
     // Another window, a menu of ours or another program took the pointer
     // during a press: the window hears of it as a lost capture.
-    auto* window = static_cast<AlbumWindow*>(self);
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     if (window->leftHeld_) {
         window->leftHeld_ = false;
         window->client_.CaptureLost();
@@ -320,15 +320,15 @@ gboolean AlbumWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer sel
     return FALSE;
 }
 
-gboolean AlbumWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+gboolean GtkAlbumWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
     // The desktop's close request takes the road of "&Exit".
-    auto* window = static_cast<AlbumWindow*>(self);
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     if (!window->closing_) window->client_.CloseRequested();
     return TRUE;
 }
 
-gboolean AlbumWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
-    auto* window = static_cast<AlbumWindow*>(self);
+gboolean GtkAlbumWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+    auto* window = static_cast<GtkAlbumWindow*>(self);
     // Only a move by the desktop, while no button is held, is news: during a
     // drag the window system confirms earlier positions of ours late.
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window->window_));
@@ -341,7 +341,7 @@ gboolean AlbumWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
     // configure position is that of the window's frame on X11).
     int x = event->x, y = event->y;
     if (GdkWindow* shown = gtk_widget_get_window(window->window_)) gdk_window_get_origin(shown, &x, &y);
-    const TPoint at{x, y};
+    const Point at{x, y};
     if (!window->placementKnown_) {
         // The first place the desktop gives the window says whether it
         // honours the program's own: one that shows it elsewhere moves it
@@ -358,7 +358,7 @@ gboolean AlbumWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
     return FALSE;
 }
 
-void AlbumWindow::SetIcon(const TBitmap& picture) {
+void GtkAlbumWindow::SetIcon(const Bitmap& picture) {
     GdkPixbuf* square = IconPicture(picture, 256);
     if (!square) return;
     GList* icons = nullptr;
@@ -369,9 +369,9 @@ void AlbumWindow::SetIcon(const TBitmap& picture) {
     g_list_free_full(icons, g_object_unref);
 }
 
-void AlbumWindow::Hide() { gtk_widget_hide(window_); }
+void GtkAlbumWindow::Hide() { gtk_widget_hide(window_); }
 
-void AlbumWindow::Close() {
+void GtkAlbumWindow::Close() {
     // The window stays until the loop ends; then the program closes it.
     closing_ = true;
     if (OnClose) OnClose();

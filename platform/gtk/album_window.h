@@ -13,34 +13,34 @@ namespace pagefold {
 
 class PixelSurface;
 
-class AlbumWindow : public WindowSurface {
+class GtkAlbumWindow : public WindowSurface {
 public:
-    AlbumWindow(WindowClient& client, int clientWidth, int clientHeight, const std::string& title);
-    ~AlbumWindow() override;
-    AlbumWindow(const AlbumWindow&) = delete;
-    AlbumWindow& operator=(const AlbumWindow&) = delete;
+    GtkAlbumWindow(WindowClient& client, int clientWidth, int clientHeight, const std::string& title);
+    ~GtkAlbumWindow() override;
+    GtkAlbumWindow(const GtkAlbumWindow&) = delete;
+    GtkAlbumWindow& operator=(const GtkAlbumWindow&) = delete;
 
     // WindowSurface
-    void Show(TPoint position) override;
-    void MoveTo(TPoint position) override;
-    void Invalidate(const TRect& area) override;
+    void Show(Point position) override;
+    void MoveTo(Point position) override;
+    void Invalidate(const Rect& area) override;
     void PaintNow() override;
-    void SetIcon(const TBitmap& picture) override;
+    void SetIcon(const Bitmap& picture) override;
     void Hide() override;
     void Close() override;
 
     GtkWidget* Widget() const { return window_; }
     // The area marked and not yet painted (empty: none).
-    const TRect& Pending() const { return pending_; }
+    const Rect& Pending() const { return pending_; }
     // Called when Close() asks the program's loop to end.
     void (*OnClose)() = nullptr;
 
     // The open album windows' newest, for placing menus and boxes over it.
-    static AlbumWindow* Current();
+    static GtkAlbumWindow* Current();
     // True while a window composes a frame for the screen: no modal loop
     // may start then.
     static bool Painting();
-    TPoint Position() const { return position_; }
+    Point Position() const { return position_; }
     bool PlacesItself() const { return placesItself_; }
 
 private:
@@ -58,21 +58,21 @@ private:
     // (surface-relative), or, while the program places the window itself
     // and the window may be on its way to a place asked for, from the
     // screen position less that place.
-    TPoint ClientPoint(double x, double y, double rootX, double rootY) const;
+    Point ClientPoint(double x, double y, double rootX, double rootY) const;
     // A drag the desktop must carry out: handed over at the first motion
     // past the drag threshold with a button held.
     bool HandDragToDesktop(const GdkEventMotion* event);
     // Composes the marked area (the whole window the first time); returns
     // the area composed (empty: nothing, or abandoned).
-    TRect ComposeMarked();
+    Rect ComposeMarked();
     // Copies `area` of the composed frame onto `cr`.
-    void PaintArea(cairo_t* cr, const TRect& area, const PixelSurface& frame);
+    void PaintArea(cairo_t* cr, const Rect& area, const PixelSurface& frame);
 
     WindowClient& client_;
     GtkWidget* window_ = nullptr;
     int width_, height_;
-    TPoint position_{};  // where the window was last placed, or told to be
-    TPoint asked_{};     // where Show asked for it
+    Point position_{};  // where the window was last placed, or told to be
+    Point asked_{};     // where Show asked for it
     // Whether the program places its window itself: X11 until the desktop
     // shows it somewhere else than asked (a compositor that ignores client
     // moves); never on Wayland. Otherwise the desktop moves it on a drag.
@@ -81,7 +81,7 @@ private:
     // The button held since a press, where it went down (0: none).
     guint pressedButton_ = 0;
     double pressX_ = 0, pressY_ = 0;
-    TRect pending_{};    // marked and not yet painted
+    Rect pending_{};    // marked and not yet painted
     guint paintIdle_ = 0;
     bool leftHeld_ = false;
     bool closing_ = false;

@@ -17,7 +17,7 @@ GtkModalServices::~GtkModalServices() {
     if (deferredIdle_) g_source_remove(deferredIdle_);
 }
 
-int GtkModalServices::PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) {
+int GtkModalServices::PopupMenu(Point screen, const std::vector<MenuEntry>& items) {
     if (ProgramEnding()) return -1;
     GtkWidget* menu = BuildPopupMenu(items);
     struct State {
@@ -43,7 +43,7 @@ int GtkModalServices::PopupMenu(TPoint screen, const std::vector<MenuEntry>& ite
     // is one.
     GdkWindow* anchor = nullptr;
     GdkRectangle at{screen.X, screen.Y, 1, 1};
-    if (AlbumWindow* window = AlbumWindow::Current(); window && gtk_widget_get_window(window->Widget())) {
+    if (GtkAlbumWindow* window = GtkAlbumWindow::Current(); window && gtk_widget_get_window(window->Widget())) {
         anchor = gtk_widget_get_window(window->Widget());
         at.x -= window->Position().X;
         at.y -= window->Position().Y;
@@ -65,7 +65,7 @@ int GtkModalServices::PopupMenu(TPoint screen, const std::vector<MenuEntry>& ite
 void GtkModalServices::ErrorReport(const std::string& text) {
     // Also on the terminal, for whoever started the album from a shell.
     std::fprintf(stderr, "%s: %s\n", TerminalSafe(title_).c_str(), TerminalSafe(text).c_str());
-    if (!AlbumWindow::Painting()) {
+    if (!GtkAlbumWindow::Painting()) {
         ShowErrorReport(text);
         return;
     }

@@ -12,7 +12,7 @@ class GtkModalServices : public ModalServices {
 public:
     explicit GtkModalServices(std::string title) : title_(std::move(title)) {}
     ~GtkModalServices() override;
-    int PopupMenu(TPoint screen, const std::vector<MenuEntry>& items) override;
+    int PopupMenu(Point screen, const std::vector<MenuEntry>& items) override;
     void ErrorReport(const std::string& text) override;
     void InformationMessage(const std::string& text) override;
     std::optional<std::string> AskSavePath(const std::string& title, const std::string& proposedPath) override;

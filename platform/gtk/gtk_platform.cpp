@@ -32,18 +32,18 @@ int Setting(const char* name, int fallback) {
 
 class GtkDesktopMetrics : public DesktopMetrics {
 public:
-    TRect VirtualDesktop() const override {
+    Rect VirtualDesktop() const override {
         // The rectangle spanning every monitor.
         GdkDisplay* display = gdk_display_get_default();
-        TRect desktop{};
+        Rect desktop{};
         for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
             GdkRectangle r;
             gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
-            const TRect monitor{r.x, r.y, r.x + r.width, r.y + r.height};
+            const Rect monitor{r.x, r.y, r.x + r.width, r.y + r.height};
             if (desktop.IsEmpty()) {
                 desktop = monitor;
             } else {
-                desktop = TRect{std::min(desktop.Left, monitor.Left), std::min(desktop.Top, monitor.Top),
+                desktop = Rect{std::min(desktop.Left, monitor.Left), std::min(desktop.Top, monitor.Top),
                                 std::max(desktop.Right, monitor.Right), std::max(desktop.Bottom, monitor.Bottom)};
             }
         }
@@ -137,7 +137,7 @@ ImageFileReader& GtkPlatform::Images() { return impl_->images; }
 
 std::unique_ptr<WindowSurface> GtkPlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                 int clientHeight) {
-    auto window = std::make_unique<AlbumWindow>(client, clientWidth, clientHeight, impl_->title);
+    auto window = std::make_unique<GtkAlbumWindow>(client, clientWidth, clientHeight, impl_->title);
     window->OnClose = [] {
         gCloseRequested = true;
         if (gMainLoop) g_main_loop_quit(gMainLoop);

@@ -30,7 +30,7 @@ GdkPixbuf* LoadPixbuf(const std::string& path) {
                      G_CALLBACK(+[](GdkPixbufLoader* self, gint width, gint height, gpointer data) {
                          auto* state = static_cast<Loading*>(data);
                          state->tooLarge = width <= 0 || height <= 0 ||
-                                           TBitmap::RowBytesFor(width, 24) * static_cast<uint64_t>(height) >
+                                           Bitmap::RowBytesFor(width, 24) * static_cast<uint64_t>(height) >
                                                kMaxBitmapBytes;
                          // A size of 0 tells the reader to allocate nothing: it is closed at once.
                          if (state->tooLarge) gdk_pixbuf_loader_set_size(self, 0, 0);
@@ -59,12 +59,12 @@ GdkPixbuf* LoadPixbuf(const std::string& path) {
 
 }  // namespace
 
-std::optional<TBitmap> PixbufImageReader::ReadImageFile(const std::string& path) {
+std::optional<Bitmap> PixbufImageReader::ReadImageFile(const std::string& path) {
     GdkPixbuf* pixbuf = LoadPixbuf(path);
     if (!pixbuf) return std::nullopt;
-    std::optional<TBitmap> result;
+    std::optional<Bitmap> result;
     try {
-        TBitmap bitmap;
+        Bitmap bitmap;
         const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
         const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
         const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);

@@ -8,7 +8,7 @@ namespace pagefold {
 
 class PixbufImageReader : public ImageFileReader {
 public:
-    std::optional<TBitmap> ReadImageFile(const std::string& path) override;
+    std::optional<Bitmap> ReadImageFile(const std::string& path) override;
 };
 
 }  // namespace pagefold

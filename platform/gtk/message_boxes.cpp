@@ -10,7 +10,7 @@ void (*OnModalShown)(GtkWidget* window) = nullptr;
 namespace {
 
 GtkWindow* Owner() {
-    AlbumWindow* window = AlbumWindow::Current();
+    GtkAlbumWindow* window = GtkAlbumWindow::Current();
     return window && gtk_widget_get_visible(window->Widget()) ? GTK_WINDOW(window->Widget()) : nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace pagefold {
 namespace {
 
 GtkWindow* Owner() {
-    AlbumWindow* window = AlbumWindow::Current();
+    GtkAlbumWindow* window = GtkAlbumWindow::Current();
     return window && gtk_widget_get_visible(window->Widget()) ? GTK_WINDOW(window->Widget()) : nullptr;
 }
 
@@ -47,7 +47,7 @@ void FitOnMonitor(GtkWidget* dialog) {
     GdkMonitor* monitor = nullptr;
     // The album's monitor, where there is an album window; else the
     // primary one, else the first.
-    if (AlbumWindow* album = AlbumWindow::Current(); album && gtk_widget_get_window(album->Widget()))
+    if (GtkAlbumWindow* album = GtkAlbumWindow::Current(); album && gtk_widget_get_window(album->Widget()))
         monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(album->Widget()));
     if (!monitor) monitor = gdk_display_get_primary_monitor(display);
     if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
@@ -92,16 +92,16 @@ GtkWidget* SaveChooser(const char* title) {
 
 // --- Drawing a picture by the scaled fit --------------------------------------------
 
-bool DrawFitted(TGraphic* graphic, GtkWidget* widget, cairo_t* cr) {
+bool DrawFitted(Graphic* graphic, GtkWidget* widget, cairo_t* cr) {
     if (!graphic) return true;
     try {
-        const TBitmap* bitmap = graphic->DrawingBitmap();
+        const Bitmap* bitmap = graphic->DrawingBitmap();
         if (!bitmap || bitmap->Empty()) return true;
-        const TRect fit = ScaledFit(graphic->Width(), graphic->Height(), gtk_widget_get_allocated_width(widget),
+        const Rect fit = ScaledFit(graphic->Width(), graphic->Height(), gtk_widget_get_allocated_width(widget),
                                     gtk_widget_get_allocated_height(widget));
         if (fit.IsEmpty()) return true;
         PixelSurface surface(fit.Width(), fit.Height());
-        StretchDraw(surface, TRect{0, 0, fit.Width(), fit.Height()}, TRect{0, 0, fit.Width(), fit.Height()}, *bitmap);
+        StretchDraw(surface, Rect{0, 0, fit.Width(), fit.Height()}, Rect{0, 0, fit.Width(), fit.Height()}, *bitmap);
         cairo_surface_t* image = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(surface.Data()), CAIRO_FORMAT_RGB24, surface.Width(),
             surface.Height(), surface.Width() * 4);
@@ -276,7 +276,7 @@ void PictureColumnWidget::OpenPreview() {
 
 // --- The preview window ---------------------------------------------------------------
 
-GtkWidget* BuildPreviewForm(TGraphic* picture, GtkWindow* owner) {
+GtkWidget* BuildPreviewForm(Graphic* picture, GtkWindow* owner) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window, "PreviewForm");
     gtk_window_set_title(GTK_WINDOW(window), "Preview");
@@ -291,7 +291,7 @@ GtkWidget* BuildPreviewForm(TGraphic* picture, GtkWindow* owner) {
     gtk_widget_set_name(image, "Image");
     g_object_set(image, "margin", 4, nullptr);  // with the line: a 5-pixel border
     g_signal_connect(image, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer data) {
-                         DrawFitted(static_cast<TGraphic*>(data), widget, cr);
+                         DrawFitted(static_cast<Graphic*>(data), widget, cr);
                          return FALSE;
                      }),
                      picture);
@@ -312,10 +312,10 @@ GtkWidget* BuildPreviewForm(TGraphic* picture, GtkWindow* owner) {
     if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
     GdkRectangle screen{0, 0, 1024, 768};
     if (monitor) gdk_monitor_get_geometry(monitor, &screen);
-    TPoint size{320, 240};
+    Point size{320, 240};
     if (picture && picture->Width() > 0)
-        size = PreviewClientSize(TPoint{picture->Width(), picture->Height()}, size, size,
-                                 TPoint{screen.width, screen.height});
+        size = PreviewClientSize(Point{picture->Width(), picture->Height()}, size, size,
+                                 Point{screen.width, screen.height});
     gtk_window_set_default_size(GTK_WINDOW(window), size.X, size.Y);
     gtk_window_move(GTK_WINDOW(window), screen.x + (screen.width - size.X) / 2, screen.y + (screen.height - size.Y) / 2);
     return window;
@@ -327,25 +327,25 @@ namespace {
 
 class OpenDialog : public SaveDialogSession {
 public:
-    explicit OpenDialog(const SavePictureDialog& dialog) : dialog_(dialog) {}
+    explicit OpenDialog(const GtkSavePictureDialog& dialog) : dialog_(dialog) {}
     std::string CurrentPath() const override {
         return Take(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_.Dialog)));
     }
     int CurrentFilterIndex() const override { return dialog_.FilterIndex(); }
 
 private:
-    const SavePictureDialog& dialog_;
+    const GtkSavePictureDialog& dialog_;
 };
 
 }  // namespace
 
-int SavePictureDialog::FilterIndex() const {
+int GtkSavePictureDialog::FilterIndex() const {
     GtkFileFilter* chosen = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(Dialog));
     const auto it = std::find(Filters.begin(), Filters.end(), chosen);
     return it == Filters.end() ? 1 : static_cast<int>(it - Filters.begin()) + 1;
 }
 
-SavePictureDialog::~SavePictureDialog() {
+GtkSavePictureDialog::~GtkSavePictureDialog() {
     // The chooser first: it looks at its preview widget while it goes. The
     // column's widgets outlive it on the column's own references.
     if (Dialog) gtk_widget_destroy(Dialog);
@@ -354,8 +354,8 @@ SavePictureDialog::~SavePictureDialog() {
     for (GtkFileFilter* filter : Filters) g_object_unref(filter);
 }
 
-std::unique_ptr<SavePictureDialog> BuildSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column) {
-    auto built = std::make_unique<SavePictureDialog>();
+std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column) {
+    auto built = std::make_unique<GtkSavePictureDialog>();
     built->Dialog = SaveChooser("Save As");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(built->Dialog);
     for (const SaveDialogFilter& type : request.Filters) {
@@ -404,7 +404,7 @@ std::unique_ptr<SavePictureDialog> BuildSavePictureDialog(const SaveDialogReques
 
 std::optional<SaveDialogResult> RunSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column,
                                                      const std::function<void(const SaveDialogSession*)>& session) {
-    const std::unique_ptr<SavePictureDialog> dialog = BuildSavePictureDialog(request, column);
+    const std::unique_ptr<GtkSavePictureDialog> dialog = BuildGtkSavePictureDialog(request, column);
     OpenDialog open(*dialog);
     session(&open);
     const int answer = RunDialog(dialog->Dialog, FitOnMonitor);

@@ -17,7 +17,7 @@
 
 namespace pagefold {
 
-class TGraphic;
+class Graphic;
 
 // The picture column: the label, the preview button, and the picture drawn by
 // the scaled fit in its sunken panel, with the panel's caption behind it.
@@ -50,11 +50,11 @@ private:
 
 // Draws `graphic` in `widget`'s area by the scaled fit; false when drawing
 // the picture failed.
-bool DrawFitted(TGraphic* graphic, GtkWidget* widget, cairo_t* cr);
+bool DrawFitted(Graphic* graphic, GtkWidget* widget, cairo_t* cr);
 
 // PreviewForm: the picture alone in a resizable window, sized to show it at
 // its own size where three quarters of the monitor allow, centred.
-GtkWidget* BuildPreviewForm(TGraphic* picture, GtkWindow* owner);
+GtkWidget* BuildPreviewForm(Graphic* picture, GtkWindow* owner);
 
 // The 16 x 16 glyph of the preview button: a page with a folded corner and a
 // magnifying glass over it.
@@ -62,14 +62,14 @@ GdkPixbuf* PreviewGlyph();
 
 // The save-picture dialog for `request` with its column (shown by
 // RunSavePictureDialog; built alone for the tests).
-struct SavePictureDialog {
+struct GtkSavePictureDialog {
     GtkWidget* Dialog = nullptr;
     std::unique_ptr<PictureColumnWidget> Column;
     std::vector<GtkFileFilter*> Filters;
     int FilterIndex() const;  // 1-based, as the dialog shows it now
-    ~SavePictureDialog();
+    ~GtkSavePictureDialog();
 };
-std::unique_ptr<SavePictureDialog> BuildSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column);
+std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column);
 
 std::optional<SaveDialogResult> RunSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column,
                                                      const std::function<void(const SaveDialogSession*)>& session);

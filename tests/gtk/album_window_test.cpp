@@ -25,7 +25,7 @@ using test::PointerTo;
 using test::Pump;
 using test::PumpUntil;
 
-void Fill(PixelSurface& surface, const TRect& area, uint32_t colour) {
+void Fill(PixelSurface& surface, const Rect& area, uint32_t colour) {
     for (int y = area.Top; y < area.Bottom; ++y)
         for (int x = area.Left; x < area.Right; ++x) surface.Data()[y * surface.Width() + x] = colour;
 }
@@ -33,33 +33,33 @@ void Fill(PixelSurface& surface, const TRect& area, uint32_t colour) {
 class RecordingClient : public WindowClient {
 public:
     RecordingClient() : Frame(200, 100, 0xFF2040C0u) {}
-    void MousePressed(TMouseButton button, TPoint client, TShiftState shift, int64_t) override {
+    void MousePressed(MouseButton button, Point client, ShiftState shift, int64_t) override {
         Events.push_back("press " + Name(button) + At(client) + Flags(shift));
     }
-    void MouseReleased(TMouseButton button, TPoint client, TShiftState shift) override {
+    void MouseReleased(MouseButton button, Point client, ShiftState shift) override {
         Events.push_back("release " + Name(button) + At(client) + Flags(shift));
     }
-    void MouseMoved(TPoint client, TShiftState) override { LastMove = client; ++Moves; }
+    void MouseMoved(Point client, ShiftState) override { LastMove = client; ++Moves; }
     void CaptureLost() override { Events.push_back("capture lost"); }
-    void KeyPressed(uint16_t key, TShiftState shift) override { Keys.push_back({key, shift}); }
+    void KeyPressed(uint16_t key, ShiftState shift) override { Keys.push_back({key, shift}); }
     void ContextMenuRequested() override { Events.push_back("context menu"); }
     void CloseRequested() override { Events.push_back("close"); }
-    void Moved(TPoint) override {}
-    const PixelSurface* PaintFrame(const TRect& area) override {
+    void Moved(Point) override {}
+    const PixelSurface* PaintFrame(const Rect& area) override {
         PaintAreas.push_back(area);
         if (DuringPaint) DuringPaint();
         return Abandon ? nullptr : &Frame;
     }
 
-    static std::string Name(TMouseButton b) {
-        return b == TMouseButton::mbLeft ? "left" : b == TMouseButton::mbRight ? "right" : "middle";
+    static std::string Name(MouseButton b) {
+        return b == MouseButton::Left ? "left" : b == MouseButton::Right ? "right" : "middle";
     }
-    static std::string At(TPoint p) { return " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")"; }
-    static std::string Flags(TShiftState s) {
+    static std::string At(Point p) { return " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")"; }
+    static std::string Flags(ShiftState s) {
         std::string f;
-        if (s & ssLeft) f += " L";
-        if (s & ssRight) f += " R";
-        if (s & ssShift) f += " Shift";
+        if (s & kLeftButton) f += " L";
+        if (s & kRightButton) f += " R";
+        if (s & kShiftKey) f += " Shift";
         return f;
     }
 
@@ -67,16 +67,16 @@ public:
     bool Abandon = false;
     std::function<void()> DuringPaint;
     std::vector<std::string> Events;
-    std::vector<std::pair<uint16_t, TShiftState>> Keys;
-    std::vector<TRect> PaintAreas;
-    TPoint LastMove{};
+    std::vector<std::pair<uint16_t, ShiftState>> Keys;
+    std::vector<Rect> PaintAreas;
+    Point LastMove{};
     int Moves = 0;
 };
 
-class AlbumWindowTest : public ::testing::Test {
+class GtkAlbumWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_ = std::make_unique<AlbumWindow>(client_, 200, 100, "Holiday");
+        window_ = std::make_unique<GtkAlbumWindow>(client_, 200, 100, "Holiday");
         window_->Show(kAt);
         ASSERT_TRUE(PumpUntil([&] { return test::ScreenPixel(kAt.X + 100, kAt.Y + 50) == 0x2040C0; }))
             << "the window shows its composed frame";
@@ -87,35 +87,35 @@ protected:
         window_.reset();
         Pump(50);
     }
-    static constexpr TPoint kAt{300, 200};
+    static constexpr Point kAt{300, 200};
     RecordingClient client_;
-    std::unique_ptr<AlbumWindow> window_;
+    std::unique_ptr<GtkAlbumWindow> window_;
 };
 
-TEST_F(AlbumWindowTest, IsUndecoratedFixedAndPlacedWhereAsked) {
+TEST_F(GtkAlbumWindowTest, IsUndecoratedFixedAndPlacedWhereAsked) {
     GtkWindow* gtk = GTK_WINDOW(window_->Widget());
     EXPECT_FALSE(gtk_window_get_decorated(gtk));
     EXPECT_FALSE(gtk_window_get_resizable(gtk));
     EXPECT_STREQ(gtk_window_get_title(gtk), "Holiday");
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(window_->Widget()), &x, &y);
-    EXPECT_EQ((TPoint{x, y}), kAt);
+    EXPECT_EQ((Point{x, y}), kAt);
     EXPECT_EQ(gtk_widget_get_allocated_width(window_->Widget()), 200);
     EXPECT_EQ(gtk_widget_get_allocated_height(window_->Widget()), 100);
-    window_->MoveTo(TPoint{320, 210});
+    window_->MoveTo(Point{320, 210});
     ASSERT_TRUE(PumpUntil([&] {
         gdk_window_get_origin(gtk_widget_get_window(window_->Widget()), &x, &y);
         return x == 320 && y == 210;
     }));
 }
 
-TEST_F(AlbumWindowTest, PaintsOnlyTheMarkedAreaFromTheComposedFrame) {
-    Fill(client_.Frame, TRect{10, 10, 30, 20}, 0xFFFF0000u);
-    Fill(client_.Frame, TRect{100, 10, 120, 20}, 0xFF00FF00u);  // changed, but not marked
-    window_->Invalidate(TRect{10, 10, 30, 20});
+TEST_F(GtkAlbumWindowTest, PaintsOnlyTheMarkedAreaFromTheComposedFrame) {
+    Fill(client_.Frame, Rect{10, 10, 30, 20}, 0xFFFF0000u);
+    Fill(client_.Frame, Rect{100, 10, 120, 20}, 0xFF00FF00u);  // changed, but not marked
+    window_->Invalidate(Rect{10, 10, 30, 20});
     window_->PaintNow();
     ASSERT_EQ(client_.PaintAreas.size(), 1u);
-    EXPECT_EQ(client_.PaintAreas[0], (TRect{10, 10, 30, 20}));
+    EXPECT_EQ(client_.PaintAreas[0], (Rect{10, 10, 30, 20}));
     Pump(50);
     EXPECT_EQ(test::ScreenPixel(kAt.X + 15, kAt.Y + 15), 0xFF0000u);
     EXPECT_EQ(test::ScreenPixel(kAt.X + 110, kAt.Y + 15), 0x2040C0u) << "an unmarked area is not painted";
@@ -124,18 +124,18 @@ TEST_F(AlbumWindowTest, PaintsOnlyTheMarkedAreaFromTheComposedFrame) {
     // The marked area paints from the loop too; an abandoned paint leaves
     // the screen as it was.
     client_.Abandon = true;
-    window_->Invalidate(TRect{100, 10, 120, 20});
+    window_->Invalidate(Rect{100, 10, 120, 20});
     ASSERT_TRUE(PumpUntil([&] { return client_.PaintAreas.size() == 2; }));
     Pump(50);
     EXPECT_EQ(test::ScreenPixel(kAt.X + 110, kAt.Y + 15), 0x2040C0u);
     client_.Abandon = false;
-    window_->Invalidate(TRect{100, 10, 120, 20});
+    window_->Invalidate(Rect{100, 10, 120, 20});
     ASSERT_TRUE(PumpUntil([&] { return test::ScreenPixel(kAt.X + 110, kAt.Y + 15) == 0x00FF00u; }));
 }
 
-TEST_F(AlbumWindowTest, MouseInputArrivesInClientPixelsOnceAPress) {
+TEST_F(GtkAlbumWindowTest, MouseInputArrivesInClientPixelsOnceAPress) {
     PointerTo(kAt.X + 20, kAt.Y + 30);
-    EXPECT_EQ(client_.LastMove, (TPoint{20, 30}));
+    EXPECT_EQ(client_.LastMove, (Point{20, 30}));
     // A quick double click: two presses, not GDK's extra double-click event.
     for (int i = 0; i < 2; ++i) {
         Button(1, true);
@@ -148,11 +148,11 @@ TEST_F(AlbumWindowTest, MouseInputArrivesInClientPixelsOnceAPress) {
                                                         "press right (20,30) R", "release right (20,30)"}));
 }
 
-TEST_F(AlbumWindowTest, LeftPressFollowsThePointerOutsideOtherButtonsDoNot) {
+TEST_F(GtkAlbumWindowTest, LeftPressFollowsThePointerOutsideOtherButtonsDoNot) {
     PointerTo(kAt.X + 20, kAt.Y + 30);
     Button(1, true);
     PointerTo(kAt.X + 250, kAt.Y + 150);  // outside the window
-    EXPECT_EQ(client_.LastMove, (TPoint{250, 150}));
+    EXPECT_EQ(client_.LastMove, (Point{250, 150}));
     Button(1, false);
     // A right press released over another place than the window: no release.
     PointerTo(kAt.X + 20, kAt.Y + 30);
@@ -165,7 +165,7 @@ TEST_F(AlbumWindowTest, LeftPressFollowsThePointerOutsideOtherButtonsDoNot) {
                                                         "press right (20,30) R"}));
 }
 
-TEST_F(AlbumWindowTest, AGrabThatTakesThePointerEndsTheLeftPressAsCaptureLost) {
+TEST_F(GtkAlbumWindowTest, AGrabThatTakesThePointerEndsTheLeftPressAsCaptureLost) {
     PointerTo(kAt.X + 20, kAt.Y + 30);
     Button(1, true);
     // A menu of the program takes the pointer, as a box or another
@@ -184,7 +184,7 @@ TEST_F(AlbumWindowTest, AGrabThatTakesThePointerEndsTheLeftPressAsCaptureLost) {
         << "the release of a lost press does not reach the window";
 }
 
-TEST_F(AlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) {
+TEST_F(GtkAlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) {
     gtk_window_present(GTK_WINDOW(window_->Widget()));
     PointerTo(kAt.X + 20, kAt.Y + 30);
     ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window_->Widget())); }));
@@ -194,14 +194,14 @@ TEST_F(AlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) {
     test::Tap(GDK_KEY_F10);
     test::Key(GDK_KEY_Shift_L, false);
     test::Tap(GDK_KEY_Right);
-    using K = std::pair<uint16_t, TShiftState>;
-    EXPECT_EQ(client_.Keys, (std::vector<K>{{vk::Tab, 0}, {vk::Shift, 0}, {vk::Tab, ssShift}, {vk::F10, ssShift},
+    using K = std::pair<uint16_t, ShiftState>;
+    EXPECT_EQ(client_.Keys, (std::vector<K>{{vk::Tab, 0}, {vk::Shift, 0}, {vk::Tab, kShiftKey}, {vk::F10, kShiftKey},
                                             {vk::Right, 0}}))
         << "Tab and Shift+Tab reach the window, which applies the focus rule itself";
     EXPECT_EQ(client_.Events, std::vector<std::string>{"context menu"}) << "Shift+F10";
 }
 
-TEST_F(AlbumWindowTest, AnErrorFoundWhilePaintingIsReportedRightAfterThePaintOnce) {
+TEST_F(GtkAlbumWindowTest, AnErrorFoundWhilePaintingIsReportedRightAfterThePaintOnce) {
     GtkModalServices modal("Holiday");
     static bool painting, openedWhilePainting;
     static int opened;
@@ -226,7 +226,7 @@ TEST_F(AlbumWindowTest, AnErrorFoundWhilePaintingIsReportedRightAfterThePaintOnc
             return G_SOURCE_REMOVE;
         }, box);
     };
-    window_->Invalidate(TRect{0, 0, 50, 50});
+    window_->Invalidate(Rect{0, 0, 50, 50});
     window_->PaintNow();
     EXPECT_EQ(opened, 0) << "no box inside the paint";
     EXPECT_TRUE(PumpUntil([] { return opened == 1; }));
@@ -237,7 +237,7 @@ TEST_F(AlbumWindowTest, AnErrorFoundWhilePaintingIsReportedRightAfterThePaintOnc
     EXPECT_FALSE(openedWhilePainting);
 }
 
-TEST_F(AlbumWindowTest, TheDesktopsCloseRequestGoesToTheWindow) {
+TEST_F(GtkAlbumWindowTest, TheDesktopsCloseRequestGoesToTheWindow) {
     GdkEvent* event = gdk_event_new(GDK_DELETE);
     event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_->Widget())));
     gtk_main_do_event(event);

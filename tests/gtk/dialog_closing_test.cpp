@@ -171,7 +171,7 @@ class SaveDialogClosingTest : public DialogClosingTest {
 protected:
     void SetUp() override {
         DialogClosingTest::SetUp();
-        TBitmap bitmap;
+        Bitmap bitmap;
         bitmap.SetSize(30, 20);
         test::WriteFile(folder_ / "picture.bmp", EncodeBitmapFile(bitmap));
         request_.Filters = ParseFilter(kSavePictureDialog.Filter);

@@ -146,7 +146,7 @@ TEST(PopupMenuTest, OpensAtThePointChosenByAccessKeyWhileTimersTick) {
         test::Tap(GDK_KEY_a);
         return G_SOURCE_REMOVE;
     }, &seen);
-    const int chosen = modal.PopupMenu(TPoint{400, 300}, {MenuEntry{"&Close"}, MenuEntry{"&Exit"},
+    const int chosen = modal.PopupMenu(Point{400, 300}, {MenuEntry{"&Close"}, MenuEntry{"&Exit"},
                                                           MenuEntry{"&Auto", true, true},
                                                           MenuEntry{"&Save All As..."}});
     OnModalShown = nullptr;
@@ -164,7 +164,7 @@ TEST(PopupMenuTest, EscDismissesTheMenuWithNoChoice) {
         test::Tap(GDK_KEY_Escape);
         return G_SOURCE_REMOVE;
     }, nullptr);
-    EXPECT_EQ(modal.PopupMenu(TPoint{100, 100}, {MenuEntry{"&Close"}, MenuEntry{"&Exit"}}), -1);
+    EXPECT_EQ(modal.PopupMenu(Point{100, 100}, {MenuEntry{"&Close"}, MenuEntry{"&Exit"}}), -1);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::string Take(gchar* text) {
 class SaveDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TBitmap bitmap;
+        Bitmap bitmap;
         bitmap.SetSize(30, 20);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x) {
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(SaveDialogTest, OpensInTheFolderWithTheNameTypedAndTheTypeChosen) {
-    const auto dialog = BuildSavePictureDialog(request_, column_);
+    const auto dialog = BuildGtkSavePictureDialog(request_, column_);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->Dialog);
     EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SAVE);
     EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(chooser));
@@ -85,7 +85,7 @@ TEST_F(SaveDialogTest, OpensInTheFolderWithTheNameTypedAndTheTypeChosen) {
 }
 
 TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
-    const auto dialog = BuildSavePictureDialog(request_, column_);
+    const auto dialog = BuildGtkSavePictureDialog(request_, column_);
     PictureColumnWidget& column = *dialog->Column;
     FitOnMonitor(dialog->Dialog);
     gtk_widget_show(dialog->Dialog);
@@ -124,10 +124,10 @@ TEST_F(SaveDialogTest, TheColumnShowsNothingAPictureOrThatItCannotDrawIt) {
 TEST_F(SaveDialogTest, TheDialogsFitTheScreenWithTheirButtonsOnIt) {
     for (const bool withColumn : {true, false}) {
         SCOPED_TRACE(withColumn ? "the save-picture dialog" : "the make tool's dialog");
-        std::unique_ptr<SavePictureDialog> built;
+        std::unique_ptr<GtkSavePictureDialog> built;
         GtkWidget* dialog = nullptr;
         if (withColumn) {
-            built = BuildSavePictureDialog(request_, column_);
+            built = BuildGtkSavePictureDialog(request_, column_);
             dialog = built->Dialog;
         } else {
             dialog = BuildSaveLocationDialog("Save the Album's Make Tool", folder_ / "pagefold-make");
@@ -205,7 +205,7 @@ TEST_F(SaveDialogTest, ThePreviewWindowShowsThePictureAtItsOwnSizeWithinTheMonit
     EXPECT_EQ(height, 30);
     gtk_widget_destroy(preview);
 
-    TBitmap huge;
+    Bitmap huge;
     huge.SetSize(4000, 100);
     preview = BuildPreviewForm(&huge, nullptr);
     gtk_window_get_default_size(GTK_WINDOW(preview), &width, &height);

@@ -39,7 +39,7 @@ namespace {
     RunLoop(program);
     if (!ProgramEnding()) std::exit(2);
     // Nothing opens once the program is ending.
-    if (modal.PopupMenu(TPoint{10, 10}, {MenuEntry{"&Close"}}) != -1) std::exit(3);
+    if (modal.PopupMenu(Point{10, 10}, {MenuEntry{"&Close"}}) != -1) std::exit(3);
     modal.RefusalMessage("The application is already running!");
     std::exit(0);
 }

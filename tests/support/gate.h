@@ -14,7 +14,7 @@ namespace pagefold::test {
 class Gate {
 public:
     // A loader that enters the gate, waits for it to open, then gives `data`.
-    DecodeTicket::Loader Loader(std::shared_ptr<const TJPEGData> data) {
+    DecodeTicket::Loader Loader(std::shared_ptr<const JpegData> data) {
         return [this, data] {
             std::unique_lock lock(mutex_);
             entered_ = true;

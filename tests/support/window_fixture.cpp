@@ -33,13 +33,13 @@ Seen Identify(uint32_t pixel) {
     return Seen{};
 }
 
-void AlbumWindow::OpenAlbum(const std::vector<Bytes>& pictures) {
+void FakeAlbum::OpenAlbum(const std::vector<Bytes>& pictures) {
     // Laid out by hand, so that a picture the maker would refuse can be in it.
     const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
     WriteFile(AlbumPath(), RawAlbum(viewer, pictures, TrueOffsets(viewer, pictures),
                                     static_cast<int32_t>(pictures.size())));
 
-    form_ = std::make_unique<TAlbumForm>(fake_, Decoding);
+    form_ = std::make_unique<AlbumForm>(fake_, Decoding);
     form_->ExecutablePath = AlbumPath();
     form_->Create();
     form_->SetLeft(173);
@@ -48,7 +48,7 @@ void AlbumWindow::OpenAlbum(const std::vector<Bytes>& pictures) {
     fake_.RunIdle();
 }
 
-void AlbumWindow::OpenColouredAlbum(int count) {
+void FakeAlbum::OpenColouredAlbum(int count) {
     std::vector<Bytes> pictures;
     for (int i = 0; i < count; ++i) pictures.push_back(ColouredPicture(i));
     OpenAlbum(pictures);
@@ -64,17 +64,17 @@ int PageAt(const FakePlatform& fake, int leftHalfX, int rightHalfX, int y) {
 }
 }  // namespace
 
-int AlbumWindow::RightPage(bool upper) const {
+int FakeAlbum::RightPage(bool upper) const {
     // Right-hand pages run from the spine (column 337) to column 656.
     return PageAt(fake_, 337 + 60, 656 - 60, upper ? 143 : 390);
 }
 
-int AlbumWindow::LeftPage(bool upper) const {
+int FakeAlbum::LeftPage(bool upper) const {
     // Left-hand pages are mirrored: the picture's left edge at column 336.
     return PageAt(fake_, 336 - 60, 17 + 60, upper ? 143 : 390);
 }
 
-void AlbumWindow::TurnAndFinish() {
+void FakeAlbum::TurnAndFinish() {
     fake_.KeyPress(vk::Space);
     fake_.Advance(700);
 }

@@ -30,10 +30,10 @@ struct Seen {
 Seen Identify(uint32_t pixel);
 
 // The window and everything around it, for one album.
-class AlbumWindow {
+class FakeAlbum {
 public:
     // Makes an album of `pictures` (bytes of each), creates the window as
-    // start-up does (FormCreate), and shows it at (173, 116).
+    // start-up does (StartAlbum), and shows it at (173, 116).
     void OpenAlbum(const std::vector<Bytes>& pictures);
     // An album of `count` coloured pictures.
     void OpenColouredAlbum(int count);
@@ -55,9 +55,9 @@ public:
     PrivateTmpdir tmpdir_;
     ScratchFolder work_;
     FakePlatform fake_;
-    std::unique_ptr<TAlbumForm> form_;
+    std::unique_ptr<AlbumForm> form_;
 };
 
-class AlbumWindowTest : public ::testing::Test, public AlbumWindow {};
+class FakeAlbumTest : public ::testing::Test, public FakeAlbum {};
 
 }  // namespace pagefold::test

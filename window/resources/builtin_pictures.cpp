@@ -11,7 +11,7 @@ extern const std::size_t kAlbumCoverJpg_size;
 
 namespace pagefold {
 
-TBitmap LoadFrameBackground() { return DecodeBitmapFile(kFrameBackgroundBmp, kFrameBackgroundBmp_size); }
+Bitmap LoadFrameBackground() { return DecodeBitmapFile(kFrameBackgroundBmp, kFrameBackgroundBmp_size); }
 
 std::vector<uint8_t> AlbumCoverJpeg() {
     return std::vector<uint8_t>(kAlbumCoverJpg, kAlbumCoverJpg + kAlbumCoverJpg_size);

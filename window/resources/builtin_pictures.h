@@ -10,7 +10,7 @@
 namespace pagefold {
 
 // 320 x 240, 24-bit.
-TBitmap LoadFrameBackground();
+Bitmap LoadFrameBackground();
 // 825 x 1149, baseline JPEG bytes.
 std::vector<uint8_t> AlbumCoverJpeg();
 

@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
 
     const Canvas background = PaintBackground();
     const std::vector<uint8_t> rgb = background.Rgb();
-    pagefold::TBitmap bitmap;
+    pagefold::Bitmap bitmap;
     bitmap.SetSize(background.Width(), background.Height());
     for (int y = 0; y < background.Height(); ++y) {
         uint8_t* row = bitmap.MutableRow(y);
