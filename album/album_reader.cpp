@@ -8,7 +8,6 @@
 #include "album/temporary_copy.h"
 #include "base/errors.h"
 #include "pictures/jpeg_image.h"
-#include "pictures/picture.h"
 
 namespace pagefold {
 
@@ -26,11 +25,6 @@ void AlbumReader::OpenAlbum(const std::string& executable) {
     AlbumTrailer trailer = ReadTrailer(*AlbumStream);
     ImageOffsets = std::move(trailer.Offsets);
     ImageCount = trailer.Count;
-}
-
-void AlbumReader::LoadPicture(int32_t index, PictureHolder& picture) {
-    JpegImage jpeg = ReadPicture(index);
-    picture.Assign(&jpeg);
 }
 
 namespace {
@@ -62,13 +56,6 @@ std::function<std::shared_ptr<const JpegData>()> AlbumReader::PictureLoader(int3
         ReadOnlyFile file(::fcntl(fd->get(), F_DUPFD_CLOEXEC, 0));
         return ReadData(file, offsets, index);
     };
-}
-
-JpegImage AlbumReader::ReadPicture(int32_t index) {
-    if (!AlbumStream) throw ReadError();
-    JpegImage jpeg;
-    jpeg.LoadFromBytes(ReadExtent(*AlbumStream, ImageOffsets, index));
-    return jpeg;
 }
 
 }  // namespace pagefold

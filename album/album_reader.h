@@ -13,8 +13,6 @@
 
 namespace pagefold {
 
-class JpegImage;
-class PictureHolder;
 struct JpegData;
 
 class AlbumReader {
@@ -25,15 +23,9 @@ public:
     // count then stays 0.
     void OpenAlbum(const std::string& executable = "/proc/self/exe");
 
-    // Loads picture `index` (0 <= index < ImageCount, not checked) and makes
-    // `picture` hold a copy of it. The bytes are read from the copy on every
-    // call; their header is read now, their pixels at the first draw. On an
-    // error `picture` keeps what it held.
-    void LoadPicture(int32_t index, PictureHolder& picture);
-    // Picture `index` itself (0 <= index < ImageCount, not checked), its
-    // bytes read from the copy now, its header read, its pixels not yet.
-    JpegImage ReadPicture(int32_t index);
-    // The same picture's bytes with their header read, to be shared.
+    // Picture `index` (0 <= index < ImageCount, not checked): its bytes read
+    // from the copy now, on every call, and its header read, to be shared.
+    // Its pixels are decoded by whoever draws it.
     std::shared_ptr<const JpegData> ReadPictureData(int32_t index);
     // A reader of picture `index` that any thread may call, apart from this
     // reader (it keeps its own hold on the open copy). Raises as

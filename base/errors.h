@@ -27,6 +27,12 @@ private:
     int code_;
 };
 
+// A command line the program cannot follow; the message says what is wrong.
+class UsageError : public Exception {
+public:
+    explicit UsageError(const std::string& message) : Exception(message) {}
+};
+
 // A read that returned fewer bytes than asked for.
 class ReadError : public Exception {
 public:

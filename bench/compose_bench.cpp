@@ -65,10 +65,10 @@ struct TurningWindow {
         form->Create();
         form->Show();
         for (int turn = 0; turn < 2; ++turn) {
-            fake.KeyPress(vk::Space);
+            fake.KeyPress(key::Space);
             fake.Advance(700);
         }
-        fake.KeyPress(vk::Space);  // turn 3
+        fake.KeyPress(key::Space);  // turn 3
     }
     ~TurningWindow() {
         form.reset();

@@ -27,7 +27,6 @@ void WriteMetafile(const JpegImage& picture, const Bitmap& pixels, const std::st
         MetafileCanvas canvas(metafile, screen);
         canvas.StretchDraw(Rect{0, 0, picture.Width(), picture.Height()}, pixels);
     }
-    metafile.Enhanced = true;
     metafile.SaveToFile(output);
 }
 

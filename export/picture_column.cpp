@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/trace.h"
 #include "export/picture_files.h"
 #include "pictures/decode_service.h"
 #include "pictures/graphic.h"
@@ -62,8 +63,10 @@ void PictureColumn::Select(const std::string& path) {
         picture_ = std::move(picture);
         previewEnabled_ = true;
         caption_.clear();
-    } catch (const std::exception&) {
-        ShowNothing();  // nothing is reported: the column just shows no picture
+    } catch (const std::exception& error) {
+        // Nothing is reported: the column just shows no picture.
+        Trace(TraceTopic::Export, "the column shows nothing for %s: %s", path.c_str(), error.what());
+        ShowNothing();
     }
 }
 

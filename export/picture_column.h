@@ -41,7 +41,6 @@ public:
     const std::string& Caption() const override { return caption_; }
     bool PreviewEnabled() const override { return previewEnabled_; }
     Graphic* Picture() const override { return picture_.get(); }
-    const std::string& PreviewedName() const { return previewedName_; }
     int Loads() const { return loads_; }
 
 private:

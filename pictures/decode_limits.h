@@ -70,7 +70,6 @@ class MemoryBudget : public std::enable_shared_from_this<MemoryBudget> {
 public:
     explicit MemoryBudget(uint64_t limit) : limit_(limit) {}
 
-    uint64_t Limit() const { return limit_; }
     uint64_t InUse() const;
     // The most that was ever in use at once.
     uint64_t Peak() const;

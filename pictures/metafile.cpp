@@ -458,7 +458,7 @@ std::vector<uint8_t> Metafile::PlaceableBytes() const {
 }
 
 void Metafile::SaveToFile(const std::string& fileName) const {
-    const bool placeable = HasWmfExtension(fileName) || !Enhanced;
+    const bool placeable = HasWmfExtension(fileName);
     // Everything is ready before the file is made, so a failure leaves no file.
     std::vector<uint8_t> bytes;
     try {

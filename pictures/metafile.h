@@ -52,12 +52,10 @@ public:
     std::vector<uint8_t> PlaceableBytes() const;
 
     // Writes the file in create mode: a placeable Windows metafile when the
-    // name's extension is ".wmf" in any letter case (or Enhanced is off),
-    // else the enhanced bytes as recorded. "Cannot create file %s",
-    // "Stream write error" and "Out of system resources" as they happen.
+    // name's extension is ".wmf" in any letter case, else the enhanced bytes
+    // as recorded. "Cannot create file %s", "Stream write error" and "Out of
+    // system resources" as they happen.
     void SaveToFile(const std::string& fileName) const;
-
-    bool Enhanced = true;
 
 private:
     friend class MetafileCanvas;

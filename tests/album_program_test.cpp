@@ -177,7 +177,7 @@ TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
     bool copyWhileRunning = false;
     fake_.Loop = [&] {
         copyWhileRunning = test::Exists(TemporaryCopyPath());
-        fake_.KeyPress(vk::Space);
+        fake_.KeyPress(key::Space);
         fake_.Advance(700);
         fake_.AnswerMenu(0);  // &Exit
         fake_.Press(MouseButton::Right, Point{100, 100});
@@ -204,7 +204,7 @@ TEST_F(AlbumProgramTest, SecondStartIsRefusedAndTouchesNothing) {
 }
 
 TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
-    fake_.Loop = [&] { fake_.KeyPress(vk::Space); };
+    fake_.Loop = [&] { fake_.KeyPress(key::Space); };
     EXPECT_EQ(RunAlbumProgram(fake_, work_ / "missing", TokenFolder()), 0);
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
     EXPECT_EQ(fake_.ErrorReports[0], "Cannot open file " + TemporaryCopyPath() + ": the album " + (work_ / "missing") +

@@ -37,8 +37,6 @@ mode_t ModeOf(const std::string& path) {
     return info.st_mode;
 }
 
-const JpegImage* HeldJpeg(const PictureHolder& picture) { return dynamic_cast<const JpegImage*>(picture.Held()); }
-
 class AlbumReaderTest : public ::testing::Test {
 protected:
     // An album made by the writer, with pictures of different sizes.
@@ -77,14 +75,11 @@ TEST_F(AlbumReaderTest, OpensThroughAPrivateCopyAndLoadsEveryPicture) {
 
     const int sizes[3][2] = {{30, 20}, {8, 40}, {64, 2}};
     for (int32_t i = 0; i < 3; ++i) {
-        PictureHolder picture;
-        reader_.LoadPicture(i, picture);
-        const JpegImage* jpeg = HeldJpeg(picture);
-        ASSERT_NE(jpeg, nullptr);
-        EXPECT_EQ(jpeg->Data()->Bytes, pictures[static_cast<size_t>(i)]) << "picture " << i;
-        EXPECT_EQ(jpeg->Width(), sizes[i][0]);
-        EXPECT_EQ(jpeg->Height(), sizes[i][1]);
-        EXPECT_FALSE(jpeg->HasBitmap()) << "pixels wait for the first draw";
+        const std::shared_ptr<const JpegData> data = reader_.ReadPictureData(i);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Bytes, pictures[static_cast<size_t>(i)]) << "picture " << i;
+        EXPECT_EQ(data->Width, sizes[i][0]);
+        EXPECT_EQ(data->Height, sizes[i][1]);
     }
 }
 
@@ -101,7 +96,7 @@ TEST_F(AlbumReaderTest, LyingTrailerIsAReadErrorAndLeavesNoPictures) {
     EXPECT_EQ(reader_.ImageCount, 0);
 }
 
-TEST_F(AlbumReaderTest, FailedLoadsKeepTheViewsPicture) {
+TEST_F(AlbumReaderTest, APictureThatCannotBeReadIsAnErrorAndTheNextReadsAsEver) {
     const Bytes good = test::FlatJpeg(10, 10, test::kGreen);
     const Bytes text = {'t', 'e', 'x', 't', '!', '!'};
     // Picture 1 is not JPEG; pictures 2 and 3 share an offset, so picture 2
@@ -112,15 +107,11 @@ TEST_F(AlbumReaderTest, FailedLoadsKeepTheViewsPicture) {
     reader_.OpenAlbum(WriteRaw(test::RawAlbum(kViewer, pictures, offsets, 4)));
     ASSERT_EQ(reader_.ImageCount, 4);
 
-    PictureHolder picture;
-    reader_.LoadPicture(0, picture);
-    const Graphic* before = picture.Held();
+    EXPECT_EQ(reader_.ReadPictureData(0)->Bytes, good);
     const std::string noSoi = "JPEG error #" + std::to_string(JERR_NO_SOI);
-    EXPECT_EQ(MessageOf([&] { reader_.LoadPicture(1, picture); }), noSoi);
-    EXPECT_EQ(MessageOf([&] { reader_.LoadPicture(2, picture); }), noSoi);
-    EXPECT_EQ(picture.Held(), before);
-    reader_.LoadPicture(3, picture);
-    EXPECT_EQ(HeldJpeg(picture)->Data()->Bytes, good);
+    EXPECT_EQ(MessageOf([&] { reader_.ReadPictureData(1); }), noSoi);
+    EXPECT_EQ(MessageOf([&] { reader_.ReadPictureData(2); }), noSoi);
+    EXPECT_EQ(reader_.ReadPictureData(3)->Bytes, good);
 }
 
 TEST_F(AlbumReaderTest, CopyLeftByAnEarlierRunIsReplaced) {

@@ -50,7 +50,7 @@ public:
         Record(seen);
         auto click = [&] {
             if (settle) Settle();
-            fake_.KeyPress(vk::Space);
+            fake_.KeyPress(key::Space);
             Record(seen);
             for (int tick = 0; tick < 66; ++tick) {
                 fake_.Advance(10);

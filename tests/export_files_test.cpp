@@ -181,10 +181,6 @@ TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
         EXPECT_EQ(written, placeable ? metafile.PlaceableBytes() : metafile.EnhancedBytes()) << name;
     }
     EXPECT_FALSE(HasWmfExtension("folder.wmf/picture"));
-    metafile.Enhanced = false;
-    metafile.SaveToFile(folder / "plain.emf");
-    EXPECT_EQ(test::ReadFile(folder / "plain.emf"), metafile.PlaceableBytes()) << "the flag off: placeable";
-    EXPECT_TRUE(metafile.Enhanced == false);
 }
 
 // A Windows metafile keeps sizes in 16 bits: a wider picture is refused

@@ -114,7 +114,7 @@ TEST_F(PageTurnTest, OneTurnTakesSixtyFiveTicksAndFoldsOverTheSpine) {
 TEST_F(PageTurnTest, NarrowedPageShowsItsWholePictureSqueezedAtTheSpine) {
     OpenColouredAlbum(6);
     TurnAndFinish();
-    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA (picture 0) turns over upperSheetB (picture 4)
+    fake_.KeyPress(key::Space);  // turn 2: upperSheetA (picture 0) turns over upperSheetB (picture 4)
     fake_.Advance(160);
     ASSERT_EQ(form_->upperSheetA.Width(), 160);
     // Picture 0 in columns 337-496, its left half first; picture 4 beyond.
@@ -132,10 +132,10 @@ TEST_F(PageTurnTest, TurnDuringAnAnimationRetargetsItAndKeepsTheTickRhythm) {
     TurnAndFinish();
     ASSERT_EQ(form_->Book.TurnCount, 1);
 
-    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA and lowerSheetA turn
+    fake_.KeyPress(key::Space);  // turn 2: upperSheetA and lowerSheetA turn
     fake_.Advance(305);         // 30 ticks, 5 ms into the next period
     ASSERT_EQ(form_->upperSheetA.Width(), 20);
-    fake_.KeyPress(vk::Space);  // turn 3 before turn 2 arrived
+    fake_.KeyPress(key::Space);  // turn 3 before turn 2 arrived
     EXPECT_EQ(form_->Book.TurnCount, 3);
     EXPECT_EQ(form_->Book.UpperTurning, &form_->upperSheetB);
     EXPECT_EQ(form_->Book.LowerTurning, &form_->lowerSheetB);
@@ -171,7 +171,7 @@ TEST_F(PageTurnTest, CloseBookShutsTheBookWithoutAnimating) {
 
 TEST_F(PageTurnTest, CloseDuringTheFirstTurnLeavesTheCoverWhileTheTimerIdles) {
     OpenColouredAlbum(4);
-    fake_.KeyPress(vk::Space);
+    fake_.KeyPress(key::Space);
     fake_.Advance(200);
     form_->CloseBookFromMenu();
     fake_.Advance(1000);
@@ -187,7 +187,7 @@ TEST_F(PageTurnTest, CloseDuringTheFirstTurnLeavesTheCoverWhileTheTimerIdles) {
 TEST_F(PageTurnTest, PictureThatCannotBeLoadedLeavesTheTurnUnfinished) {
     const Bytes text = {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
     OpenAlbum({test::ColouredPicture(0), test::ColouredPicture(1), text, test::ColouredPicture(3)});
-    fake_.KeyPress(vk::Space);
+    fake_.KeyPress(key::Space);
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
     EXPECT_EQ(fake_.ErrorReports[0], "JPEG error #" + std::to_string(JERR_NO_SOI) + ".");
     EXPECT_EQ(form_->Book.TurnCount, 0);

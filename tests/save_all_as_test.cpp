@@ -137,7 +137,7 @@ TEST_F(SaveAllAsTest, MetafileExportTakesItsFormFromTheOutputName) {
 }
 
 TEST_F(SaveAllAsTest, NothingHappensForACancelOrAnEmptyAlbumAndNothingOnScreenChanges) {
-    fake_.KeyPress(vk::Space);
+    fake_.KeyPress(key::Space);
     fake_.Advance(700);
     const std::vector<uint32_t> before(fake_.Screen.Data(), fake_.Screen.Data() + 677 * 535);
     fake_.Invalidations.clear();

@@ -54,7 +54,7 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
     std::mt19937 random(20261212);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     auto point = [&] { return Point{pick(677), pick(535)}; };
-    const uint16_t keys[] = {vk::Space, vk::Tab, vk::Return, vk::Left, vk::Escape, vk::KeyA, vk::F10, vk::Shift};
+    const uint16_t keys[] = {key::Space, key::Tab, key::Return, key::Left, key::Escape, key::Other, key::F10, key::Shift};
 
     const int wanted = TurnsWanted();
     size_t heapAfterWarmUp = 0;

@@ -74,12 +74,12 @@ class WindowTimerTest : public test::FakeAlbumTest {};
 TEST_F(WindowTimerTest, TurnWithoutATimerIsReportedAndTheNextTurnAnimates) {
     OpenColouredAlbum(4);
     fake_.FailTimerStarts(1);
-    fake_.KeyPress(vk::Space);
+    fake_.KeyPress(key::Space);
     EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Not enough timers available."});
     EXPECT_EQ(form_->Book.TurnCount, 1) << "counted before the timer was asked for";
     fake_.Advance(700);
     EXPECT_EQ(form_->upperSheetB.Width(), 320) << "no animation";
-    fake_.KeyPress(vk::Space);  // no second spread in 4 pictures: turn 1 again
+    fake_.KeyPress(key::Space);  // no second spread in 4 pictures: turn 1 again
     fake_.Advance(700);
     EXPECT_EQ(form_->upperSheetB.Width(), -320);
     EXPECT_FALSE(form_->turnTimer.Enabled());
@@ -88,7 +88,7 @@ TEST_F(WindowTimerTest, TurnWithoutATimerIsReportedAndTheNextTurnAnimates) {
 TEST_F(WindowTimerTest, EveryTickFindsThePreviousTicksChangesOnScreen) {
     OpenColouredAlbum(6);
     TurnAndFinish();
-    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA (picture 0) turns over upperSheetB (picture 4)
+    fake_.KeyPress(key::Space);  // turn 2: upperSheetA (picture 0) turns over upperSheetB (picture 4)
     // Before each tick the screen already shows the last tick's width: the
     // turning page ends at column 337 + width - 1.
     int checked = 0;

@@ -67,19 +67,19 @@ TEST_F(WindowInputTest, EveryKeyTurnsButTabAndShiftTab) {
         bool turns;
     };
     const Case cases[] = {
-        {"Tab", vk::Tab, 0, false},
-        {"Shift+Tab", vk::Tab, kShiftKey, false},
-        {"Ctrl+Tab", vk::Tab, kCtrlKey, true},
-        {"Alt+Tab", vk::Tab, kAltKey, true},
-        {"Space", vk::Space, 0, true},
-        {"Return", vk::Return, 0, true},
-        {"Escape", vk::Escape, 0, true},
-        {"Left arrow", vk::Left, 0, true},
-        {"F10", vk::F10, 0, true},
-        {"Shift alone", vk::Shift, kShiftKey, true},
-        {"Alt alone", vk::Menu, kAltKey, true},
-        {"Ctrl+A", vk::KeyA, kCtrlKey, true},
-        {"menu key", vk::Apps, 0, true},
+        {"Tab", key::Tab, 0, false},
+        {"Shift+Tab", key::Tab, kShiftKey, false},
+        {"Ctrl+Tab", key::Tab, kCtrlKey, true},
+        {"Alt+Tab", key::Tab, kAltKey, true},
+        {"Space", key::Space, 0, true},
+        {"Return", key::Return, 0, true},
+        {"Escape", key::Escape, 0, true},
+        {"Left arrow", key::Left, 0, true},
+        {"F10", key::F10, 0, true},
+        {"Shift alone", key::Shift, kShiftKey, true},
+        {"Alt alone", key::Alt, kAltKey, true},
+        {"Ctrl+A", key::Other, kCtrlKey, true},
+        {"menu key", key::Menu, 0, true},
     };
     for (const Case& c : cases) {
         const int before = Turns();
@@ -132,7 +132,7 @@ TEST_F(WindowInputTest, CapturedViewGetsEveryMoveInItsOwnCoordinatesEvenOutsideT
 
 TEST_F(WindowInputTest, PressOnAPageThatShrinksPastZeroClicksNothing) {
     TurnAndFinish();
-    fake_.KeyPress(vk::Space);  // turn 2: upperSheetA turns, raised on top
+    fake_.KeyPress(key::Space);  // turn 2: upperSheetA turns, raised on top
     ASSERT_EQ(Turns(), 2);
     const Point onPage{600, 100};
     fake_.Advance(20);

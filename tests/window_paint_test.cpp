@@ -84,7 +84,7 @@ TEST_F(WindowPaintTest, RepaintsOnlyWhatChanged) {
 TEST_F(WindowPaintTest, ChangesOfOneHandlerReachTheScreenTogether) {
     OpenColouredAlbum(4);
     const int paints = fake_.Paints;
-    fake_.KeyPress(vk::Space);  // loads four pictures, resets, raises, enables a timer
+    fake_.KeyPress(key::Space);  // loads four pictures, resets, raises, enables a timer
     EXPECT_EQ(fake_.Paints, paints + 1);
 }
 
@@ -95,7 +95,7 @@ TEST_F(WindowPaintTest, PictureThatCannotBeDecodedIsReportedOnceAndTheTurnGoesOn
     OpenAlbum({test::ColouredPicture(0), broken, test::ColouredPicture(2), test::ColouredPicture(3)});
 
     const PixelSurface before = fake_.Screen;
-    fake_.KeyPress(vk::Space);
+    fake_.KeyPress(key::Space);
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
     EXPECT_EQ(fake_.ErrorReports[0], "JPEG error #" + std::to_string(JERR_BAD_COMPONENT_ID) + ".");
     // The repaint that met the broken picture was abandoned, and nothing of
@@ -128,7 +128,7 @@ TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelA
     };
     for (int step = 0; step < 150; ++step) {
         switch (random() % 6) {
-            case 0: fake_.KeyPress(vk::Space); break;
+            case 0: fake_.KeyPress(key::Space); break;
             case 1: form_->CloseBook(); break;
             default: fake_.Advance(static_cast<int64_t>(random() % 300)); break;
         }

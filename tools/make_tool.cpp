@@ -14,6 +14,7 @@
 #include "album/album_writer.h"
 #include "album/viewer_part.h"
 #include "base/errors.h"
+#include "tools/counted.h"
 #include "base/file_streams.h"
 #include "base/pending_file.h"
 #include "base/terminal_text.h"
@@ -65,11 +66,6 @@ constexpr const char* kUsage =
 // Every line the maker prints goes through here: names in it are shown,
 // never obeyed, by the terminal.
 void Say(FILE* to, const std::string& line) { std::fprintf(to, "%s\n", TerminalSafe(line).c_str()); }
-
-// "1 picture", "2 pictures".
-std::string Counted(size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 int Fail(const std::string& message) {
     Say(stderr, "pagefold-make: " + message);
@@ -262,7 +258,7 @@ int RunMakeTool(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* option) -> std::string {
-            if (i + 1 >= argc) throw std::string(option) + " needs a value";
+            if (i + 1 >= argc) throw UsageError(std::string(option) + " needs a value");
             return argv[++i];
         };
         try {
@@ -285,7 +281,7 @@ int RunMakeTool(int argc, char** argv) {
                 if (order == "name") options.sort = SortOrder::Name;
                 else if (order == "time") options.sort = SortOrder::Time;
                 else if (order == "none") options.sort = SortOrder::None;
-                else throw "--sort takes name, time or none, not " + order;
+                else throw UsageError("--sort takes name, time or none, not " + order);
             } else if (arg == "-h" || arg == "--help") {
                 std::fputs(kUsage, stdout);
                 return 0;
@@ -300,9 +296,9 @@ int RunMakeTool(int argc, char** argv) {
             } else {
                 options.pictures.push_back(arg);
             }
-        } catch (const std::string& message) {
+        } catch (const UsageError& error) {
             std::fputs(kUsage, stderr);
-            return Fail(message);
+            return Fail(error.what());
         }
     }
 

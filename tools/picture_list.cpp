@@ -16,6 +16,7 @@
 #include "base/file_descriptor.h"
 #include "base/file_names.h"
 #include "base/file_streams.h"
+#include "tools/counted.h"
 #include "tools/orientation.h"
 
 namespace pagefold {
@@ -132,11 +133,11 @@ PictureList ExpandArguments(const std::vector<std::string>& arguments) {
 std::string SkippedLine(const SkippedFiles& skipped) {
     const size_t count = skipped.Names.size();
     const bool one = count == 1;
-    std::string line = skipped.Folder + ": skipped " + std::to_string(count) + " ";
+    std::string line = skipped.Folder + ": skipped ";
     switch (skipped.Why) {
-        case SkippedFiles::NotJpeg: line += one ? "file that is not JPEG:" : "files that are not JPEG:"; break;
-        case SkippedFiles::Unreadable: line += one ? "file that cannot be read:" : "files that cannot be read:"; break;
-        case SkippedFiles::LeadNowhere: line += one ? "link that leads nowhere:" : "links that lead nowhere:"; break;
+        case SkippedFiles::NotJpeg: line += Counted(count, "file") + (one ? " that is" : " that are") + " not JPEG:"; break;
+        case SkippedFiles::Unreadable: line += Counted(count, "file") + " that cannot be read:"; break;
+        case SkippedFiles::LeadNowhere: line += Counted(count, "link") + (one ? " that leads" : " that lead") + " nowhere:"; break;
     }
     for (const std::string& name : skipped.Names) line += " " + name;
     return line;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/errors.h"
+#include "base/trace.h"
 #include "window/album_form_description.h"
 #include "window/compositor.h"
 #include "window/error_report.h"
@@ -125,8 +126,9 @@ const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
             if (const auto form = window.lock()) {
                 try {
                     (*form)->compositor_.Prepare((*form)->stack_.BottomToTop());
-                } catch (const std::exception&) {
+                } catch (const std::exception& error) {
                     // Memory short: the frame that needs a rendition makes it.
+                    Trace(TraceTopic::Window, "renditions not prepared ahead (%s); frames make them", error.what());
                 }
             }
         });
@@ -149,7 +151,8 @@ void AlbumForm::ShowCoverAsIcon() {
     try {
         if (Graphic* picture = cover.Picture.Held())
             if (const Bitmap* bitmap = picture->DrawingBitmap(); bitmap && !bitmap->Empty()) surface_->SetIcon(*bitmap);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        Trace(TraceTopic::Window, "the cover is not the window's icon: %s", error.what());
     }
 }
 

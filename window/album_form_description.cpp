@@ -11,36 +11,37 @@ const FormDescription kAlbumForm = {
     /*Visible*/ true,
 };
 
-// The tables below are laid out as tables; the formatter leaves them so.
+// The tables are aligned in columns by hand; clang-format is told to leave
+// them as they are.
 // clang-format off
 
 // The spine of the book is x = 337: right-hand pages run 337-656, left-hand
 // pages (width -320) 17-336.
 const PageViewDescription kPageViews[8] = {
-    // view                 Left  Top  Width  Height  picture                     OnClick
-    {&AlbumForm::background,      0,   0,   677,    535,  BuiltinPicture::Background, &AlbumForm::TurnPage},
-    {&AlbumForm::upperSheetA,    337,  23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::upperSheetB,    337,  23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::upperLeftPage,    337,  23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::lowerSheetA,    337, 270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::lowerSheetB,    337, 270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::lowerLeftPage,    337, 270,   320,    240,  BuiltinPicture::None,       nullptr},
-    {&AlbumForm::cover,    337,  20,   321,    489,  BuiltinPicture::Cover,      &AlbumForm::TurnPage},
+    // view                       Left  Top  Width  Height  picture                     OnClick
+    {&AlbumForm::background,        0,    0,   677,    535,  BuiltinPicture::Background, &AlbumForm::TurnPage},
+    {&AlbumForm::upperSheetA,     337,   23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::upperSheetB,     337,   23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::upperLeftPage,   337,   23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::lowerSheetA,     337,  270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::lowerSheetB,     337,  270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
+    {&AlbumForm::lowerLeftPage,   337,  270,   320,    240,  BuiltinPicture::None,       nullptr},
+    {&AlbumForm::cover,           337,   20,   321,    489,  BuiltinPicture::Cover,      &AlbumForm::TurnPage},
 };
 
 const TimerDescription kTimers[2] = {
-    // timer                Enabled  Interval  OnTimer
-    {&AlbumForm::turnTimer,   false,      10,    &AlbumForm::AnimateTurn},
-    {&AlbumForm::autoTurnTimer,   false,    5000,    &AlbumForm::TurnPage},
+    // timer                      Enabled  Interval  OnTimer
+    {&AlbumForm::turnTimer,       false,       10,  &AlbumForm::AnimateTurn},
+    {&AlbumForm::autoTurnTimer,   false,     5000,  &AlbumForm::TurnPage},
 };
 
 const MenuItemDescription kMenuItems[5] = {
-    // item                                  Caption                        Checkable  OnClick
-    {&AlbumForm::exitItem,                    "&Exit",                       false,     &AlbumForm::Exit},
-    {&AlbumForm::closeBookItem,                  "&Close",                      false,     &AlbumForm::CloseBookFromMenu},
-    {&AlbumForm::autoItem,                     "&Auto",                       true,      &AlbumForm::ToggleAutoTurn},
-    {&AlbumForm::saveAllItem,                  "&Save All As...",             false,     &AlbumForm::SaveAllAs},
-    {&AlbumForm::makeToolItem,   "Get this Album's Make Tool",  false,     &AlbumForm::SaveMakeTool},
+    // item                       Caption                       Checkable  OnClick
+    {&AlbumForm::exitItem,        "&Exit",                      false,     &AlbumForm::Exit},
+    {&AlbumForm::closeBookItem,   "&Close",                     false,     &AlbumForm::CloseBookFromMenu},
+    {&AlbumForm::autoItem,        "&Auto",                      true,      &AlbumForm::ToggleAutoTurn},
+    {&AlbumForm::saveAllItem,     "&Save All As...",            false,     &AlbumForm::SaveAllAs},
+    {&AlbumForm::makeToolItem,    "Get this Album's Make Tool", false,     &AlbumForm::SaveMakeTool},
 };
 
 // clang-format on

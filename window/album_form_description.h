@@ -36,6 +36,7 @@
 //   EJPEG, EReadError, EWriteError, EFOpenError, EFCreateError, EOutOfResources
 //                                  JpegError, ReadError, WriteError, OpenError, CreateError, OutOfResources
 //   mbLeft, ssShift, ...           MouseButton::Left, kShiftKey, ...
+//   VK_TAB, VK_SPACE, ...          key::Tab, key::Space, ... (the keys the album tells apart)
 #pragma once
 
 #include <cstdint>

@@ -99,7 +99,7 @@ void InputRouter::CancelCapture() {
 
 bool InputRouter::Key(uint16_t key, ShiftState shift) {
     // Tab, with or without Shift, is taken by focus cycling.
-    if (key == vk::Tab && (shift & (kCtrlKey | kAltKey)) == 0) return false;
+    if (key == key::Tab && (shift & (kCtrlKey | kAltKey)) == 0) return false;
     host_.KeyDown(key, shift);
     return true;
 }

@@ -52,7 +52,6 @@ public:
     int ControlWidth() const override { return width_; }
     int ControlHeight() const override { return height_; }
 
-    bool Enabled = true;
     // Always stretched onto PictureRect(): the view has no other way to draw.
     PictureHolder Picture;
 

@@ -18,7 +18,7 @@ bool ViewStack::Raise(PageView& view) {
 PageView* ViewStack::HitTest(Point client) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         const PageView& view = **it;
-        if (!view.Visible() || !view.Enabled) continue;
+        if (!view.Visible()) continue;
         const int x = client.X - view.Left(), y = client.Y - view.Top();
         if (x >= 0 && x < view.Width() && y >= 0 && y < view.Height()) return *it;
     }

@@ -302,7 +302,7 @@ gboolean GtkAlbumWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer sel
     const ShiftState shift = Shift(event->state) & (kShiftKey | kAltKey | kCtrlKey);
     // Every key reaches the window (Tab too: the window applies the focus
     // rule itself); GTK's own key handling never runs.
-    window->client_.KeyPressed(VirtualKeyFor(event->keyval), shift);
+    window->client_.KeyPressed(KeyFor(event->keyval), shift);
     // The menu key and Shift+F10 also ask for the context menu.
     if (event->keyval == GDK_KEY_Menu || (event->keyval == GDK_KEY_F10 && shift == kShiftKey))
         window->client_.ContextMenuRequested();

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "base/file_descriptor.h"
 #include "base/file_streams.h"
+#include "base/trace.h"
 
 namespace pagefold {
 
@@ -23,7 +25,10 @@ struct Loading {
 GdkPixbuf* LoadPixbuf(const std::string& path) {
     std::string problem;
     const FileDescriptor file(OpenRegularFile(path, problem));
-    if (!file.valid()) return nullptr;
+    if (!file.valid()) {
+        Trace(TraceTopic::Export, "%s is not read: %s", path.c_str(), problem.c_str());
+        return nullptr;
+    }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     Loading loading;
     g_signal_connect(loader, "size-prepared",
@@ -37,20 +42,27 @@ GdkPixbuf* LoadPixbuf(const std::string& path) {
                      }),
                      &loading);
     std::vector<guchar> block(1 << 16);
+    GError* failure = nullptr;
     bool fed = true;
     for (;;) {
         const ssize_t got = ::read(file.get(), block.data(), block.size());
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
+            if (got < 0) Trace(TraceTopic::Export, "%s is not read: %s", path.c_str(), std::strerror(errno));
             fed = got == 0;
             break;
         }
-        if (!gdk_pixbuf_loader_write(loader, block.data(), static_cast<gsize>(got), nullptr) || loading.tooLarge) {
+        if (!gdk_pixbuf_loader_write(loader, block.data(), static_cast<gsize>(got), &failure) || loading.tooLarge) {
             fed = false;
             break;
         }
     }
-    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, failure ? nullptr : &failure);
+    if (failure) {
+        Trace(TraceTopic::Export, "%s is no picture GDK reads: %s", path.c_str(), failure->message);
+        g_error_free(failure);
+    }
+    if (loading.tooLarge) Trace(TraceTopic::Export, "%s is larger than a bitmap may be", path.c_str());
     GdkPixbuf* pixbuf = fed && closed && !loading.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (pixbuf) g_object_ref(pixbuf);
     g_object_unref(loader);
@@ -79,7 +91,8 @@ std::optional<Bitmap> PixbufImageReader::ReadImageFile(const std::string& path) 
             }
         }
         result = std::move(bitmap);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        Trace(TraceTopic::Export, "%s is not converted: %s", path.c_str(), error.what());
     }
     g_object_unref(pixbuf);
     return result;

@@ -1,13 +1,13 @@
-// GDK's key values onto the virtual-key codes the album window's handlers see.
+// GDK's key values onto the keys the album window tells apart.
 #pragma once
 
 #include <cstdint>
 
 namespace pagefold {
 
-// The virtual-key code for a key press (`keyval` as GDK reports it, before
-// or after Shift: both map alike); keys without a code of their own get 0xFF,
+// The key for a key press (`keyval` as GDK reports it, before or after
+// Shift: both map alike); keys the album does not tell apart are key::Other,
 // which still reaches the window (every key turns a page).
-uint16_t VirtualKeyFor(unsigned keyval);
+uint16_t KeyFor(unsigned keyval);
 
 }  // namespace pagefold

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "base/trace.h"
 #include "pictures/bitmap.h"
 #include "pictures/graphic.h"
 #include "pictures/pixel_surface.h"
@@ -109,7 +110,8 @@ bool DrawFitted(Graphic* graphic, GtkWidget* widget, cairo_t* cr) {
         cairo_paint(cr);
         cairo_surface_destroy(image);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        Trace(TraceTopic::Export, "the column's picture is not drawn: %s", error.what());
         return false;
     }
 }

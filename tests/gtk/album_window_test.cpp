@@ -195,8 +195,8 @@ TEST_F(GtkAlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) 
     test::Key(GDK_KEY_Shift_L, false);
     test::Tap(GDK_KEY_Right);
     using K = std::pair<uint16_t, ShiftState>;
-    EXPECT_EQ(client_.Keys, (std::vector<K>{{vk::Tab, 0}, {vk::Shift, 0}, {vk::Tab, kShiftKey}, {vk::F10, kShiftKey},
-                                            {vk::Right, 0}}))
+    EXPECT_EQ(client_.Keys, (std::vector<K>{{key::Tab, 0}, {key::Shift, 0}, {key::Tab, kShiftKey}, {key::F10, kShiftKey},
+                                            {key::Right, 0}}))
         << "Tab and Shift+Tab reach the window, which applies the focus rule itself";
     EXPECT_EQ(client_.Events, std::vector<std::string>{"context menu"}) << "Shift+F10";
 }

@@ -75,7 +75,7 @@ int FakeAlbum::LeftPage(bool upper) const {
 }
 
 void FakeAlbum::TurnAndFinish() {
-    fake_.KeyPress(vk::Space);
+    fake_.KeyPress(key::Space);
     fake_.Advance(700);
 }
 
