@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build deps check check-sanitize check-tsan demo fuzz bench install clean
+.PHONY: all build deps check check-sanitize check-tsan check-options demo fuzz bench install clean
 
 all: build
 
@@ -54,6 +54,10 @@ check-tsan: deps
 	cmake --build build-tsan -j$(JOBS)
 	$(TSAN_ENV) ctest --test-dir build-tsan -L core --output-on-failure -j$(JOBS)
 
+# The other option sets (without GTK, the fuzz targets) configure and build.
+check-options: deps
+	scripts/check-build-options $(CMAKE_FLAGS)
+
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -73,4 +77,4 @@ bench: deps
 	bench/run-all
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz build-sanitize build-tsan
+	rm -rf $(BUILD_DIR) build-fuzz build-sanitize build-tsan build-options

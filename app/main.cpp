@@ -6,8 +6,8 @@
 
 #include "app/album_program.h"
 #include "app/application_title.h"
+#include "app/display.h"
 #include "base/terminal_text.h"
-#include "platform/gtk/gtk_platform.h"
 #include "tools/make_tool.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     const std::string title = ApplicationTitle(album == "/proc/self/exe" ? RunningExecutablePath() : album);
     std::string error;
-    const std::unique_ptr<GtkPlatform> platform = GtkPlatform::Open(title, error);
+    const std::unique_ptr<Platform> platform = OpenDisplay(title, error);
     if (!platform) {
         std::fprintf(stderr, "%s: %s\n", TerminalSafe(title).c_str(), TerminalSafe(error).c_str());
         return 1;

@@ -24,6 +24,8 @@ public:
     virtual uint32_t ButtonHighlightColour() const = 0;
     // The screen as a metafile's reference device: millimetres and pixels.
     virtual ReferenceDevice ReferenceScreen() const = 0;
+    // The user's home folder; empty when the system knows none.
+    virtual std::string HomeFolder() const = 0;
 };
 
 // Picture files the program does not decode itself (bitmaps, icons).

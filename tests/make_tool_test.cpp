@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/window_fixture.h"
@@ -16,12 +15,9 @@ namespace {
 class MakeToolTest : public test::FakeAlbumTest {
 protected:
     void SetUp() override {
-        const char* home = std::getenv("HOME");
-        if (home) savedHome_ = home;
-        ::setenv("HOME", work_.Path().c_str(), 1);
+        fake_.Home = work_.Path();
         OpenColouredAlbum(3);
     }
-    void TearDown() override { ::setenv("HOME", savedHome_.c_str(), 1); }
     void Choose() {
         fake_.AnswerMenu(4);
         fake_.Press(MouseButton::Right, Point{100, 100});
@@ -33,7 +29,6 @@ protected:
             if (entry.path().filename().string().rfind(".pagefold", 0) == 0) names.push_back(entry.path());
         return names;
     }
-    std::string savedHome_;
     const test::Bytes viewer_ = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};  // the fixture's viewer part
 };
 
@@ -54,6 +49,16 @@ TEST_F(MakeToolTest, SavesTheViewerPartAsAnExecutableAndSaysHowToUseIt) {
     EXPECT_NE(fake_.InformationMessages[0].find(target + " -o NAME PICTURES..."), std::string::npos)
         << fake_.InformationMessages[0];
     EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST(MakeToolPathTest, ProposedInTheHomeFolderOrWhereTheDialogIs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann", "/home/ann/pagefold-make"},
+        {"/home/ann/", "/home/ann/pagefold-make"},
+        {"/", "/pagefold-make"},
+        {"", "pagefold-make"},
+    };
+    for (const auto& [home, proposed] : cases) EXPECT_EQ(MakeToolProposedPath(home), proposed) << home;
 }
 
 TEST_F(MakeToolTest, CancellingDoesNothingAndAFailureIsReportedLeavingNoFile) {

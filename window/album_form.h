@@ -212,9 +212,10 @@ private:
     std::shared_ptr<AlbumForm*> self_ = std::make_shared<AlbumForm*>(this);
 };
 
-// Where "Get this Album's Make Tool" proposes to save the tool, and what it
-// says once the tool is saved there.
-std::string MakeToolProposedPath();
+// Where "Get this Album's Make Tool" proposes to save the tool (in the home
+// folder; without one, in the dialog's current folder), and what it says
+// once the tool is saved there.
+std::string MakeToolProposedPath(std::string homeFolder);
 std::string MakeToolSavedText(const std::string& path);
 
 

@@ -1,13 +1,8 @@
 // The window's commands: dragging it by any point, turning on any key, and
 // the popup menu's items (Save All As asks the export service).
-#include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "album/viewer_part.h"
 #include "base/errors.h"
+#include "base/file_streams.h"
 #include "export/save_all_as.h"
 #include "window/album_form.h"
 #include "window/album_form_description.h"
@@ -68,11 +63,7 @@ void AlbumForm::ToggleAutoTurn() {
     autoItem.Checked = automatic;
 }
 
-std::string MakeToolProposedPath() {
-    const char* home = std::getenv("HOME");
-    std::string folder = home && *home ? home : "";
-    if (folder.empty())
-        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) folder = user->pw_dir;
+std::string MakeToolProposedPath(std::string folder) {
     if (folder.empty()) return kMakeToolName;
     if (folder.back() != '/') folder += '/';
     return folder + kMakeToolName;
@@ -85,15 +76,16 @@ std::string MakeToolSavedText(const std::string& path) {
 }
 
 void AlbumForm::SaveMakeTool() {
-    const std::optional<std::string> target = platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath());
+    const std::optional<std::string> target = platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath(platform_.Desktop().HomeFolder()));
     if (!target) return;
     // The tool is this album's viewer part: read from the open copy, or from
     // the program's file when the album could not be opened.
     if (Album.AlbumStream) {
         SaveViewerPart(*Album.AlbumStream, *target);
     } else {
-        const int fd = ::open(ExecutablePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw OpenError(ExecutablePath);
+        std::string problem;
+        const int fd = OpenRegularFile(ExecutablePath, problem);
+        if (fd < 0) throw OpenError(ExecutablePath, problem);
         ReadOnlyFile self(fd);
         SaveViewerPart(self, *target);
     }

@@ -105,6 +105,7 @@ public:
     int DoubleClickMs = 500;
     int DoubleClickPixels = 4;
     uint32_t Highlight = 0xFFFFFFFFu;
+    std::string Home;
     ReferenceDevice Screen_{320, 240, 1024, 768};
 
     // --- Records --------------------------------------------------------------
@@ -168,6 +169,7 @@ private:
     int DoubleClickDistance() const override { return DoubleClickPixels; }
     uint32_t ButtonHighlightColour() const override { return Highlight; }
     ReferenceDevice ReferenceScreen() const override { return Screen_; }
+    std::string HomeFolder() const override { return Home; }
 
     void Paint();
     ShiftState Shift(ShiftState modifiers) const;

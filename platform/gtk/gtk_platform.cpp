@@ -68,6 +68,11 @@ public:
         }
         return ReferenceDevice{width, height, pixels.width, pixels.height};
     }
+    // $HOME, else the user's entry in the system's user database.
+    std::string HomeFolder() const override {
+        const gchar* home = g_get_home_dir();
+        return home ? home : "";
+    }
 };
 
 GMainLoop* gMainLoop = nullptr;
