@@ -5,6 +5,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/jpeg_image.h"
 #include "pictures/metafile.h"
+#include "pictures/metafile_reader.h"
 #include "base/file_names.h"
 #include "platform/desktop.h"
 

@@ -1,7 +1,7 @@
 #include "pictures/metafile.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,96 +11,17 @@
 #include "base/little_endian.h"
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
+#include "pictures/metafile_format.h"
+#include "pictures/wmf_translation.h"
 
 namespace pagefold {
+
+using namespace metafile_format;
+
 namespace {
 
-// Enhanced-metafile record types.
-enum : uint32_t {
-    EMR_HEADER = 1,
-    EMR_EOF = 14,
-    EMR_SETBKMODE = 18,
-    EMR_SETROP2 = 20,
-    EMR_SETSTRETCHBLTMODE = 21,
-    EMR_SETTEXTCOLOR = 24,
-    EMR_SETBKCOLOR = 25,
-    EMR_SELECTOBJECT = 37,
-    EMR_CREATEPEN = 38,
-    EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_STRETCHDIBITS = 81,
-    EMR_EXTCREATEFONTINDIRECTW = 82,
-};
-
-// Windows-metafile record functions.
-enum : uint16_t {
-    META_EOF = 0x0000,
-    META_SETBKCOLOR = 0x0201,
-    META_SETBKMODE = 0x0102,
-    META_SETMAPMODE = 0x0103,
-    META_SETROP2 = 0x0104,
-    META_SETSTRETCHBLTMODE = 0x0107,
-    META_SETTEXTCOLOR = 0x0209,
-    META_SETWINDOWORG = 0x020B,
-    META_SETWINDOWEXT = 0x020C,
-    META_SELECTOBJECT = 0x012D,
-    META_CREATEPENINDIRECT = 0x02FA,
-    META_CREATEFONTINDIRECT = 0x02FB,
-    META_CREATEBRUSHINDIRECT = 0x02FC,
-    META_DIBSTRETCHBLT = 0x0B41,
-    META_STRETCHDIB = 0x0F43,
-};
-
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr uint32_t kHeaderBytes = 108;
-constexpr uint32_t kSrcCopy = 0x00CC0020;
-constexpr uint32_t kMapAnisotropic = 8;
-constexpr uint32_t kColorOnColor = 3;
-constexpr uint32_t kCopyPen = 13;
-constexpr uint32_t kOpaque = 2;
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
-constexpr int kFontHeight = -11;
-constexpr const char* kFontFace = "MS Sans Serif";
-constexpr uint32_t kObjects = 3;  // font, pen, brush
-
-// Fields of an EMR_STRETCHDIBITS record, by byte offset.
-constexpr size_t kStretchDestX = 24, kStretchDestY = 28;
-constexpr size_t kStretchSourceX = 32, kStretchSourceY = 36;
-constexpr size_t kStretchSourceWidth = 40, kStretchSourceHeight = 44;
-constexpr size_t kStretchBmiOffset = 48, kStretchBmiSize = 52;
-constexpr size_t kStretchBitsOffset = 56, kStretchBitsSize = 60;
-constexpr size_t kStretchUsage = 64, kStretchRasterOperation = 68;
-constexpr size_t kStretchDestWidth = 72, kStretchDestHeight = 76;
-
-// A size or place that a Windows metafile's 16-bit fields cannot hold.
-struct TooLargeForWmf {};
-
-class Writer {
-public:
-    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
-    void U8(uint32_t v) { out_.push_back(static_cast<uint8_t>(v)); }
-    void U16(uint32_t v) {
-        U8(v);
-        U8(v >> 8);
-    }
-    void U32(uint32_t v) {
-        U16(v & 0xFFFF);
-        U16(v >> 16);
-    }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void I16(int32_t v) {
-        if (v < -32768 || v > 32767) throw TooLargeForWmf{};
-        U16(static_cast<uint32_t>(v) & 0xFFFF);
-    }
-    void Bytes(const uint8_t* data, size_t size) { out_.insert(out_.end(), data, data + size); }
-    void Zeros(size_t count) { out_.insert(out_.end(), count, 0); }
-    size_t Size() const { return out_.size(); }
-
-private:
-    std::vector<uint8_t>& out_;
-};
-
-
+// Writes enhanced-metafile records: each begins with its type and size,
+// the size filled in when it is finished.
 class EmfRecorder {
 public:
     explicit EmfRecorder(std::vector<uint8_t>& out) : out_(out), w_(out) {}
@@ -128,109 +49,6 @@ private:
     size_t start_ = 0;
     uint32_t count_ = 0;
 };
-
-// --- Reading DIBs back ---------------------------------------------------------
-
-Bitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
-    const Exception invalid("Invalid metafile");
-    if (infoSize < 40) throw invalid;
-    const uint32_t headerSize = Get32(info);
-    const int32_t width = GetI32(info + 4), height = GetI32(info + 8);
-    const uint32_t bitCount = Get16(info + 14), compression = Get32(info + 16);
-    uint32_t colours = Get32(info + 32);
-    if (headerSize < 40 || headerSize > infoSize || width <= 0 || height == 0 || compression != 0 ||
-        (bitCount != 24 && bitCount != 8) || height == INT32_MIN)
-        throw invalid;
-    const int rows = height < 0 ? -height : height;
-    Bitmap bitmap;
-    bitmap.SetBitsPerPixel(static_cast<int>(bitCount));
-    const uint64_t storage = Bitmap::RowBytesFor(width, static_cast<int>(bitCount)) * static_cast<uint64_t>(rows);
-    if (storage > kMaxBitmapBytes || storage > bitsSize) throw invalid;
-    bitmap.SetSizeUnpainted(width, rows);
-    if (bitCount == 8) {
-        if (colours == 0 || colours > 256) colours = 256;
-        if (headerSize + colours * 4 > infoSize) throw invalid;
-        ColourTable table{};
-        const uint8_t* entry = info + headerSize;
-        for (uint32_t i = 0; i < colours; ++i) table[i] = ColourEntry{entry[i * 4], entry[i * 4 + 1], entry[i * 4 + 2], 0};
-        bitmap.SetColours(table, static_cast<int>(colours));
-    }
-    const size_t rowBytes = bitmap.RowBytes();
-    for (int stored = 0; stored < rows; ++stored) {
-        // Bottom-up unless the height is negative.
-        const int pictureRow = height > 0 ? rows - 1 - stored : stored;
-        std::memcpy(bitmap.MutableRow(pictureRow), bits + rowBytes * static_cast<size_t>(stored), rowBytes);
-    }
-    return bitmap;
-}
-
-Bitmap ReadEmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
-    const Exception invalid("Invalid metafile");
-    size_t at = 0;
-    while (at + 8 <= size) {
-        const uint32_t type = Get32(bytes + at), length = Get32(bytes + at + 4);
-        if (length < 8 || length % 4 != 0 || length > size - at) throw invalid;
-        const uint8_t* record = bytes + at;
-        if (type == EMR_STRETCHDIBITS && length >= 80) {
-            const uint32_t offBmi = Get32(record + kStretchBmiOffset), cbBmi = Get32(record + kStretchBmiSize);
-            const uint32_t offBits = Get32(record + kStretchBitsOffset), cbBits = Get32(record + kStretchBitsSize);
-            if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw invalid;
-            const int32_t width = GetI32(record + kStretchDestWidth), height = GetI32(record + kStretchDestHeight);
-            // A size with no positive counterpart is no picture's size.
-            if (width == INT32_MIN || height == INT32_MIN) throw invalid;
-            widthPx = std::abs(width);
-            heightPx = std::abs(height);
-            return ReadDib(record + offBmi, cbBmi, record + offBits, cbBits);
-        }
-        if (type == EMR_EOF) break;
-        at += length;
-    }
-    throw invalid;
-}
-
-Bitmap ReadWmf(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
-    const Exception invalid("Invalid metafile");
-    size_t at = 0;
-    int placeableWidth = 0, placeableHeight = 0;
-    if (size >= 22 && Get32(bytes) == kPlaceableKey) {
-        const int inch = Get16(bytes + 14);
-        if (inch > 0) {
-            placeableWidth = MulDiv(GetI16(bytes + 10) - GetI16(bytes + 6), 96, inch);
-            placeableHeight = MulDiv(GetI16(bytes + 12) - GetI16(bytes + 8), 96, inch);
-        }
-        at = 22;
-    }
-    if (size < at + 18 || Get16(bytes + at + 2) != 9) throw invalid;
-    at += 18;
-    while (at + 6 <= size) {
-        const uint64_t length = uint64_t{Get32(bytes + at)} * 2;
-        const uint16_t function = Get16(bytes + at + 4);
-        if (length < 6 || length > size - at) throw invalid;
-        const uint8_t* record = bytes + at;
-        if ((function == META_STRETCHDIB && length >= 28) || (function == META_DIBSTRETCHBLT && length >= 26)) {
-            const size_t params = function == META_STRETCHDIB ? 28 : 26;
-            // The destination's width and height come just before its corner.
-            widthPx = std::abs(GetI16(record + params - 6));
-            heightPx = std::abs(GetI16(record + params - 8));
-            if (placeableWidth > 0 && placeableHeight > 0) {
-                widthPx = placeableWidth;
-                heightPx = placeableHeight;
-            }
-            const uint8_t* dib = record + params;
-            const size_t dibSize = static_cast<size_t>(length) - params;
-            if (dibSize < 40) throw invalid;
-            const uint32_t bitCount = Get16(dib + 14);
-            uint32_t colours = Get32(dib + 32);
-            if (bitCount == 8 && (colours == 0 || colours > 256)) colours = 256;
-            const size_t infoSize = Get32(dib) + (bitCount == 8 ? colours * 4 : 0);
-            if (infoSize > dibSize) throw invalid;
-            return ReadDib(dib, infoSize, dib + infoSize, dibSize - infoSize);
-        }
-        if (function == META_EOF) break;
-        at += static_cast<size_t>(length);
-    }
-    throw invalid;
-}
 
 }  // namespace
 
@@ -267,194 +85,8 @@ std::unique_ptr<Graphic> Metafile::NewCopy() const {
     return copy;
 }
 
-namespace {
-
-// Fields of the enhanced metafile's header record, by byte offset.
-constexpr size_t kEmfHeaderSize = 4;         // the header record's length: where the next record starts
-constexpr size_t kEmfDevicePixels = 72;      // the reference device, width and height in pixels
-constexpr size_t kEmfDeviceMillimetres = 80; // ... and in millimetres
-
-// The Windows metafile's records, with the longest one's size in words (the
-// header says it).
-struct WmfRecords {
-    std::vector<uint8_t> Bytes;
-    uint32_t LongestWords = 0;
-};
-
-// Writes Windows metafile records: each begins with its size in words,
-// filled in when it is finished.
-class WmfRecordWriter {
-public:
-    explicit WmfRecordWriter(WmfRecords& out) : out_(out), w(out.Bytes) {}
-    void Begin(uint16_t function) {
-        start_ = out_.Bytes.size();
-        w.U32(0);
-        w.U16(function);
-    }
-    void Finish() {
-        const auto words = static_cast<uint32_t>((out_.Bytes.size() - start_) / 2);
-        Store32(&out_.Bytes[start_], words);
-        out_.LongestWords = std::max(out_.LongestWords, words);
-    }
-    void Short(uint16_t function, uint32_t value) {
-        Begin(function);
-        w.U16(value);
-        Finish();
-    }
-    void Colour(uint16_t function, uint32_t value) {
-        Begin(function);
-        w.U32(value);
-        Finish();
-    }
-
-private:
-    WmfRecords& out_;
-    size_t start_ = 0;
-
-public:
-    Writer w;
-};
-
-// The enhanced recording's records as Windows metafile records, in the
-// anisotropic mapping mode: a window of `right` x `bottom` (1/96 inch) over a
-// drawing of `pixelsWide` x `pixelsHigh` reference pixels.
-WmfRecords TranslateRecords(const std::vector<uint8_t>& recording, int32_t right, int32_t bottom, int32_t pixelsWide,
-                            int32_t pixelsHigh) {
-    const uint8_t* emf = recording.data();
-    auto x = [&](int32_t px) { return MulDiv(px, right, pixelsWide); };
-    auto y = [&](int32_t px) { return MulDiv(px, bottom, pixelsHigh); };
-    WmfRecords records;
-    WmfRecordWriter out(records);
-    Writer& w = out.w;
-
-    out.Short(META_SETMAPMODE, kMapAnisotropic);
-    out.Begin(META_SETWINDOWORG);
-    w.I16(0);
-    w.I16(0);
-    out.Finish();
-    out.Begin(META_SETWINDOWEXT);
-    w.I16(bottom);
-    w.I16(right);
-    out.Finish();
-
-    // The recording's objects get the Windows metafile's object indices in
-    // the order they are made.
-    std::vector<uint32_t> objectIndex(16, 0);
-    uint32_t nextIndex = 0;
-    size_t at = GetI32(emf + kEmfHeaderSize) > 0 ? Get32(emf + kEmfHeaderSize) : kHeaderBytes;
-    while (at + 8 <= recording.size()) {
-        const uint8_t* r = emf + at;
-        const uint32_t type = Get32(r), length = Get32(r + 4);
-        if (length < 8 || at + length > recording.size()) throw OutOfResources();
-        switch (type) {
-            case EMR_EXTCREATEFONTINDIRECTW: {
-                objectIndex[Get32(r + 8) & 15] = nextIndex++;
-                const uint8_t* font = r + 12;  // a LOGFONTW: height, width, escapement, orientation, weight, ...
-                out.Begin(META_CREATEFONTINDIRECT);
-                w.I16(y(GetI32(font)));
-                w.I16(GetI32(font + 4));
-                w.I16(GetI32(font + 8));
-                w.I16(GetI32(font + 12));
-                w.I16(GetI32(font + 16));
-                w.Bytes(font + 20, 8);  // italic, underline, strike-out, charset, precisions, quality, family
-                for (int i = 0; i < 32; ++i) w.U8(Get16(font + 28 + 2 * i) < 0x80 ? Get16(font + 28 + 2 * i) : '?');
-                out.Finish();
-                break;
-            }
-            case EMR_CREATEPEN:  // index, style, width (x, y), colour
-                objectIndex[Get32(r + 8) & 15] = nextIndex++;
-                out.Begin(META_CREATEPENINDIRECT);
-                w.U16(Get32(r + 12));
-                w.I16(x(GetI32(r + 16)));
-                w.I16(0);
-                w.U32(Get32(r + 24));
-                out.Finish();
-                break;
-            case EMR_CREATEBRUSHINDIRECT:  // index, style, colour, hatch
-                objectIndex[Get32(r + 8) & 15] = nextIndex++;
-                out.Begin(META_CREATEBRUSHINDIRECT);
-                w.U16(Get32(r + 12));
-                w.U32(Get32(r + 16));
-                w.U16(Get32(r + 20));
-                out.Finish();
-                break;
-            case EMR_SELECTOBJECT: out.Short(META_SELECTOBJECT, objectIndex[Get32(r + 8) & 15]); break;
-            case EMR_SETTEXTCOLOR: out.Colour(META_SETTEXTCOLOR, Get32(r + 8)); break;
-            case EMR_SETBKCOLOR: out.Colour(META_SETBKCOLOR, Get32(r + 8)); break;
-            case EMR_SETBKMODE: out.Short(META_SETBKMODE, Get32(r + 8)); break;
-            case EMR_SETROP2: out.Short(META_SETROP2, Get32(r + 8)); break;
-            case EMR_SETSTRETCHBLTMODE: out.Short(META_SETSTRETCHBLTMODE, Get32(r + 8)); break;
-            case EMR_STRETCHDIBITS: {
-                const uint32_t offBmi = Get32(r + kStretchBmiOffset), cbBmi = Get32(r + kStretchBmiSize);
-                const uint32_t offBits = Get32(r + kStretchBitsOffset), cbBits = Get32(r + kStretchBitsSize);
-                if (uint64_t{offBmi} + cbBmi > length || uint64_t{offBits} + cbBits > length) throw OutOfResources();
-                out.Begin(META_STRETCHDIB);
-                w.U32(Get32(r + kStretchRasterOperation));
-                w.U16(Get32(r + kStretchUsage));
-                w.I16(GetI32(r + kStretchSourceHeight));
-                w.I16(GetI32(r + kStretchSourceWidth));
-                w.I16(GetI32(r + kStretchSourceY));
-                w.I16(GetI32(r + kStretchSourceX));
-                w.I16(y(GetI32(r + kStretchDestHeight)));
-                w.I16(x(GetI32(r + kStretchDestWidth)));
-                w.I16(y(GetI32(r + kStretchDestY)));
-                w.I16(x(GetI32(r + kStretchDestX)));
-                w.Bytes(r + offBmi, cbBmi);
-                w.Bytes(r + offBits, cbBits);
-                out.Finish();
-                break;
-            }
-            default: break;
-        }
-        if (type == EMR_EOF) break;
-        at += length;
-    }
-    out.Begin(META_EOF);
-    out.Finish();
-    return records;
-}
-
-// The placeable header (22 bytes) and the metafile header (18 bytes) in front
-// of the records.
-std::vector<uint8_t> PlaceableFile(const WmfRecords& records, int32_t right, int32_t bottom) {
-    std::vector<uint8_t> file;
-    file.reserve(22 + 18 + records.Bytes.size());
-    Writer f(file);
-    f.U32(kPlaceableKey);  // key
-    f.U16(0);              // handle
-    f.I16(0);              // bounding box: left
-    f.I16(0);              //               top
-    f.I16(right);          //               right, in 1/96 inch
-    f.I16(bottom);         //               bottom
-    f.U16(96);             // units an inch
-    f.U32(0);              // reserved
-    uint16_t checksum = 0;
-    for (size_t i = 0; i < 20; i += 2) checksum ^= Get16(&file[i]);
-    f.U16(checksum);       // XOR of the ten words before
-    f.U16(1);              // type: in memory
-    f.U16(9);              // header size in words
-    f.U16(0x0300);         // version
-    f.U32(static_cast<uint32_t>((18 + records.Bytes.size()) / 2));  // size in words
-    f.U16(kObjects);       // objects
-    f.U32(records.LongestWords);  // longest record in words
-    f.U16(0);              // parameters (none)
-    f.Bytes(records.Bytes.data(), records.Bytes.size());
-    return file;
-}
-
-}  // namespace
-
 std::vector<uint8_t> Metafile::PlaceableBytes() const {
-    if (recording_.size() < kHeaderBytes) throw OutOfResources();
-    const uint8_t* emf = recording_.data();
-    const int32_t deviceWidth = GetI32(emf + kEmfDevicePixels), deviceHeight = GetI32(emf + kEmfDevicePixels + 4);
-    const int32_t mmWidth = GetI32(emf + kEmfDeviceMillimetres), mmHeight = GetI32(emf + kEmfDeviceMillimetres + 4);
-    // The placeable header's box in 1/96 inch, and the drawing's extent in
-    // reference pixels that it stands for.
-    const int32_t right = MulDiv(frameWidth_, 96, 2540), bottom = MulDiv(frameHeight_, 96, 2540);
-    const int32_t pixelsWide = std::max(1, MulDiv(frameWidth_, deviceWidth, mmWidth * 100));
-    const int32_t pixelsHigh = std::max(1, MulDiv(frameHeight_, deviceHeight, mmHeight * 100));
-    return PlaceableFile(TranslateRecords(recording_, right, bottom, pixelsWide, pixelsHigh), right, bottom);
+    return PlaceableMetafile(recording_, frameWidth_, frameHeight_);
 }
 
 void Metafile::SaveToFile(const std::string& fileName) const {
@@ -624,14 +256,6 @@ void MetafileCanvas::Close() {
     metafile.recordedHeight_ = MulDiv(frameHeight_, device_.HeightPx, device_.HeightMm * 100);
     metafile.pendingWidth_ = metafile.pendingHeight_ = 0;
     metafile_ = nullptr;
-}
-
-// --- Reading -------------------------------------------------------------------------
-
-Bitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx) {
-    if (size >= 88 && Get32(bytes) == EMR_HEADER && Get32(bytes + 40) == kEmfSignature)
-        return ReadEmf(bytes, size, widthPx, heightPx);
-    return ReadWmf(bytes, size, widthPx, heightPx);
 }
 
 }  // namespace pagefold

@@ -1,7 +1,8 @@
 // Metafile and MetafileCanvas: a drawing recorded as an enhanced metafile
 // (EMF), with its frame in 0.01 mm, saved either as the recorded EMF bytes or
 // converted to Windows-metafile records (anisotropic mapping) behind the
-// 22-byte placeable header. Linux has no metafile services; this is our own
+// 22-byte placeable header (pictures/wmf_translation), and read back by
+// pictures/metafile_reader. Linux has no metafile services; this is our own
 // small layer for the one drawing the export records: the canvas's default
 // state, the stretch mode and one stretched source-copy of a bitmap.
 #pragma once
@@ -92,11 +93,6 @@ private:
     bool drawn_ = false;
     ReferenceDevice device_;
 };
-
-// Reads back a metafile of the kind we write (enhanced, placeable or plain
-// Windows metafile): the bitmap its stretched copy draws, and the size of the
-// drawing in pixels. Raises "Invalid metafile" for anything else.
-Bitmap ReadMetafileBitmap(const uint8_t* bytes, size_t size, int& widthPx, int& heightPx);
 
 // The name's extension says placeable Windows metafile: ".wmf" in any case,
 // taken after the last "/" from the last ".".

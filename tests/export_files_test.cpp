@@ -10,6 +10,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/metafile.h"
+#include "pictures/metafile_reader.h"
 #include "tests/support/fixtures.h"
 
 namespace pagefold {

@@ -13,6 +13,7 @@
 #include "pictures/jpeg_image.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/metafile.h"
+#include "pictures/metafile_reader.h"
 #include "tests/support/window_fixture.h"
 
 namespace pagefold {
