@@ -1,6 +1,6 @@
 #include "platform/gtk/message_boxes.h"
 
-#include "platform/gtk/album_window.h"
+#include "platform/gtk/dialog_placement.h"
 #include "platform/gtk/modal_loop.h"
 
 namespace pagefold {
@@ -9,14 +9,9 @@ void (*OnModalShown)(GtkWidget* window) = nullptr;
 
 namespace {
 
-GtkWindow* Owner() {
-    GtkAlbumWindow* window = GtkAlbumWindow::Current();
-    return window && gtk_widget_get_visible(window->Widget()) ? GTK_WINDOW(window->Widget()) : nullptr;
-}
-
 GtkWidget* MessageBox(const std::string& title, const std::string& text, GtkMessageType type, GtkButtonsType buttons,
                       const char* icon) {
-    GtkWindow* owner = Owner();
+    GtkWindow* owner = DialogOwner();
     GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), title.c_str());
     gtk_window_set_position(GTK_WINDOW(box), owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
