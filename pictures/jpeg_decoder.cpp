@@ -397,6 +397,67 @@ uint64_t DecodedBytes(const JpegHeader& header) {
     return Bitmap::RowBytesFor(header.Width, bitsPerPixel) * static_cast<uint64_t>(header.Height);
 }
 
+namespace {
+
+// The picture's whole share of the memory budget, taken before the library
+// or we allocate anything; the library is held to its part. Nothing without
+// a budget.
+std::shared_ptr<BudgetCharge> ChargeBudget(Decompressor& d, uint64_t storage, const DecodeLimits& limits) {
+    if (!limits.Memory) return nullptr;
+    uint64_t working = 0;
+    d.Guarded([&] { working = LibraryWorkingMemory(d.cinfo); });
+    std::shared_ptr<BudgetCharge> charge = limits.Memory->Take(storage + working, limits.NeedNow);
+    d.cinfo.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(working, kLibraryMemoryLimit));
+    return charge;
+}
+
+// The colours the library's quantiser chose, as the bitmap's table.
+void TakeColourTable(const jpeg_decompress_struct& cinfo, Bitmap& bitmap) {
+    ColourTable table{};
+    const int count = cinfo.actual_number_of_colors;
+    const bool gray = cinfo.out_color_components == 1;
+    for (int i = 0; i < count && i < 256; ++i) {
+        ColourEntry& entry = table[static_cast<size_t>(i)];
+        entry.red = cinfo.colormap[0][i];
+        entry.green = gray ? cinfo.colormap[0][i] : cinfo.colormap[1][i];
+        entry.blue = gray ? cinfo.colormap[0][i] : cinfo.colormap[2][i];
+    }
+    bitmap.SetColours(table, count);
+}
+
+// Every row of the started decompression into `bitmap` (sized for them),
+// bottom-up: the top row is the last in memory. Four-component rows are
+// converted to blue, green, red on the way.
+void ReadRows(Decompressor& d, Bitmap& bitmap) {
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    const unsigned width = cinfo.output_width;
+    const unsigned height = cinfo.output_height;
+    uint8_t* const topRow = bitmap.MutableRow(0);
+    const size_t rowBytes = bitmap.RowBytes();
+    if (cinfo.num_components == 4) {
+        std::vector<uint8_t> cmykRow(static_cast<size_t>(width) * 4);
+        const bool inverted = cinfo.saw_Adobe_marker != 0;
+        uint8_t* const cmyk = cmykRow.data();
+        d.Guarded([&] {
+            while (cinfo.output_scanline < height) {
+                const unsigned y = cinfo.output_scanline;
+                JSAMPROW row = cmyk;
+                if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+                CmykRowToBgr(cmyk, topRow - rowBytes * y, width, inverted);
+            }
+        });
+    } else {
+        d.Guarded([&] {
+            while (cinfo.output_scanline < height) {
+                JSAMPROW row = topRow - rowBytes * cinfo.output_scanline;
+                if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+            }
+        });
+    }
+}
+
+}  // namespace
+
 void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bitmap, const DecodeLimits& limits) {
     Decompressor d(bytes, size, limits);
     d.Create();
@@ -405,21 +466,13 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bi
         d.progress.workLimit = std::max<uint64_t>(1, TotalBlocks(d.cinfo)) * static_cast<uint64_t>(limits.MaxPasses);
 
     jpeg_decompress_struct& cinfo = d.cinfo;
-    const bool fourComponents = cinfo.num_components == 4;
     const bool quantize = SetUpOutput(d, quantize8Bit);
     const int bitsPerPixel = quantize ? 8 : 24;
     const uint64_t storage = BitmapBytes(cinfo, bitsPerPixel);
     if (storage > kMaxBitmapBytes) throw OutOfResources();
 
-    // The picture's whole share of the memory budget is taken before the
-    // library or we allocate anything; the library is held to its part.
-    std::shared_ptr<BudgetCharge> charge;
-    if (limits.Memory) {
-        uint64_t working = 0;
-        d.Guarded([&] { working = LibraryWorkingMemory(cinfo); });
-        charge = limits.Memory->Take(storage + working, limits.NeedNow);
-        cinfo.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(working, kLibraryMemoryLimit));
-    }
+    // The bitmap keeps the share it ended up with, however the decoding ends.
+    std::shared_ptr<BudgetCharge> charge = ChargeBudget(d, storage, limits);
     struct KeepBitmapShare {
         std::shared_ptr<BudgetCharge>& charge;
         Bitmap& bitmap;
@@ -435,55 +488,15 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bi
     // Every row is about to be written; a failure part-way whitens the rest.
     bitmap.SetBitsPerPixel(bitsPerPixel);
     bitmap.SetSizeUnpainted(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-
-    if (quantize) {
-        ColourTable table{};
-        const int count = cinfo.actual_number_of_colors;
-        const bool gray = cinfo.out_color_components == 1;
-        for (int i = 0; i < count && i < 256; ++i) {
-            ColourEntry& entry = table[static_cast<size_t>(i)];
-            entry.red = cinfo.colormap[0][i];
-            entry.green = gray ? cinfo.colormap[0][i] : cinfo.colormap[1][i];
-            entry.blue = gray ? cinfo.colormap[0][i] : cinfo.colormap[2][i];
+    if (quantize) TakeColourTable(cinfo, bitmap);
+    if (cinfo.output_height > 0) {
+        try {
+            ReadRows(d, bitmap);
+        } catch (...) {
+            // The rows not reached look as they would in a bitmap that started white.
+            bitmap.FillWhite(static_cast<int>(cinfo.output_scanline));
+            throw;
         }
-        bitmap.SetColours(table, count);
-    }
-
-    const unsigned width = cinfo.output_width;
-    const unsigned height = cinfo.output_height;
-    if (height == 0) {
-        d.Guarded([&cinfo] { jpeg_finish_decompress(&cinfo); });
-        return;
-    }
-    // Rows are stored bottom-up: the top row is the last in memory.
-    uint8_t* const topRow = bitmap.MutableRow(0);
-    const size_t rowBytes = bitmap.RowBytes();
-
-    try {
-        if (fourComponents) {
-            std::vector<uint8_t> cmykRow(static_cast<size_t>(width) * 4);
-            const bool inverted = cinfo.saw_Adobe_marker != 0;
-            uint8_t* const cmyk = cmykRow.data();
-            d.Guarded([&] {
-                while (cinfo.output_scanline < height) {
-                    const unsigned y = cinfo.output_scanline;
-                    JSAMPROW row = cmyk;
-                    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-                    CmykRowToBgr(cmyk, topRow - rowBytes * y, width, inverted);
-                }
-            });
-        } else {
-            d.Guarded([&] {
-                while (cinfo.output_scanline < height) {
-                    JSAMPROW row = topRow - rowBytes * cinfo.output_scanline;
-                    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-                }
-            });
-        }
-    } catch (...) {
-        // The rows not reached look as they would in a bitmap that started white.
-        bitmap.FillWhite(static_cast<int>(cinfo.output_scanline));
-        throw;
     }
     d.Guarded([&cinfo] { jpeg_finish_decompress(&cinfo); });
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,71 @@ struct Options {
     std::vector<std::string> pictures;
 };
 
+// Turns each picture upright as it goes in, saying what it did where that
+// is more than a lossless turn; counts the turned and the left.
+class Uprighting {
+public:
+    explicit Uprighting(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
+
+    std::optional<std::vector<uint8_t>> operator()(const std::string& path, ReadOnlyFile& file, int64_t size) {
+        const int orientation = ReadPictureMarkers(file.Descriptor(), 0, size).Orientation;
+        if (orientation == 1) return std::nullopt;
+        UprightPicture upright;
+        try {
+            upright = TurnUpright(ReadForTurning(file, size, orientation), orientation);
+        } catch (const Exception& error) {
+            // One picture sideways is better than no album: it goes in as it
+            // is stored, and the maker says so.
+            ++notTurned;
+            say_(path + ": not turned upright (" + error.what() + "); it goes in as stored");
+            return std::nullopt;
+        }
+        ++turned;
+        if (upright.Reencoded)
+            say_(path + ": turned upright by encoding it again (it is smaller than a lossless turn allows)");
+        if (upright.TrimmedColumns > 0 || upright.TrimmedRows > 0)
+            say_(path + ": turned upright; " + Trimmed(upright) +
+                 " at the edge trimmed (a lossless turn keeps whole blocks only)");
+        return std::move(upright.Bytes);
+    }
+
+    int turned = 0;
+    int notTurned = 0;
+
+private:
+    // "3 pixel columns and 1 pixel row"
+    static std::string Trimmed(const UprightPicture& upright) {
+        std::string trimmed;
+        if (upright.TrimmedColumns > 0) trimmed = Counted(static_cast<size_t>(upright.TrimmedColumns), "pixel column");
+        if (upright.TrimmedRows > 0)
+            trimmed += (trimmed.empty() ? "" : " and ") + Counted(static_cast<size_t>(upright.TrimmedRows), "pixel row");
+        return trimmed;
+    }
+
+    std::function<void(const std::string&)> say_;
+};
+
+// The warning for pictures that a turn shows together and the viewer cannot
+// hold at once; empty when there are none.
+std::string TooLargeTogetherWarning(const std::vector<JpegHeader>& headers, const std::vector<std::string>& pictures) {
+    const TooLargeTogether together = PicturesTooLargeTogether(headers, kDefaultPictureMemory);
+    if (together.Pictures.empty()) return "";
+    std::string names;
+    for (int32_t index : together.Pictures) names += (names.empty() ? "" : ", ") + pictures[static_cast<size_t>(index)];
+    return "warning: " + names + ": too large to be shown together; a turn shows up to six pictures at once, " +
+           std::to_string(together.Most >> 20) + " MiB of them, more than the viewer has for all its pictures " +
+           "(1 GiB), so a page will stay empty there";
+}
+
+// "made NAME: 12 pictures, 2 turned upright, 12.3 MB"
+std::string MadeLine(const std::string& output, size_t pictures, const Uprighting& uprighting, int64_t bytes) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return "made " + output + ": " + Counted(pictures, "picture") +
+           (uprighting.turned ? ", " + std::to_string(uprighting.turned) + " turned upright" : "") +
+           (uprighting.notTurned ? ", " + std::to_string(uprighting.notTurned) + " left as stored" : "") + ", " + size;
+}
+
 int MakeWith(const Options& options) {
     PictureList list;
     try {
@@ -150,34 +217,11 @@ int MakeWith(const Options& options) {
         progress.Clear();
         Say(stderr, "pagefold-make: " + text);
     };
-    int turned = 0, notTurned = 0;
+    Uprighting uprighting(say);
     MakeOptions make;
     if (!options.keepOrientation)
-        make.Prepare = [&](const std::string& path, ReadOnlyFile& file, int64_t size) -> std::optional<std::vector<uint8_t>> {
-            const int orientation = ReadPictureMarkers(file.Descriptor(), 0, size).Orientation;
-            if (orientation == 1) return std::nullopt;
-            UprightPicture upright;
-            try {
-                upright = TurnUpright(ReadForTurning(file, size, orientation), orientation);
-            } catch (const Exception& error) {
-                // One picture sideways is better than no album: it goes in
-                // as it is stored, and the maker says so.
-                ++notTurned;
-                say(path + ": not turned upright (" + error.what() + "); it goes in as stored");
-                return std::nullopt;
-            }
-            ++turned;
-            if (upright.Reencoded)
-                say(path + ": turned upright by encoding it again (it is smaller than a lossless turn allows)");
-            if (upright.TrimmedColumns > 0 || upright.TrimmedRows > 0) {
-                std::string trimmed;
-                if (upright.TrimmedColumns > 0) trimmed = Counted(static_cast<size_t>(upright.TrimmedColumns), "pixel column");
-                if (upright.TrimmedRows > 0)
-                    trimmed += (trimmed.empty() ? "" : " and ") + Counted(static_cast<size_t>(upright.TrimmedRows), "pixel row");
-                say(path + ": turned upright; " + trimmed +
-                    " at the edge trimmed (a lossless turn keeps whole blocks only)");
-            }
-            return std::move(upright.Bytes);
+        make.Prepare = [&uprighting](const std::string& path, ReadOnlyFile& file, int64_t size) {
+            return uprighting(path, file, size);
         };
     std::vector<JpegHeader> headers(list.Pictures.size());
     make.Measured = [&](size_t index, const JpegHeader& header) { headers[index] = header; };
@@ -198,19 +242,8 @@ int MakeWith(const Options& options) {
         return Fail(error.what());
     }
     progress.Clear();
-    if (const TooLargeTogether together = PicturesTooLargeTogether(headers, kDefaultPictureMemory);
-        !together.Pictures.empty()) {
-        std::string names;
-        for (int32_t index : together.Pictures) names += (names.empty() ? "" : ", ") + list.Pictures[static_cast<size_t>(index)];
-        say("warning: " + names + ": too large to be shown together; a turn shows up to six pictures at once, " +
-            std::to_string(together.Most >> 20) + " MiB of them, more than the viewer has for all its pictures " +
-            "(1 GiB), so a page will stay empty there");
-    }
-    char size[32];
-    std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(written) / 1e6);
-    say("made " + options.output + ": " + Counted(list.Pictures.size(), "picture") +
-        (turned ? ", " + std::to_string(turned) + " turned upright" : "") +
-        (notTurned ? ", " + std::to_string(notTurned) + " left as stored" : "") + ", " + size);
+    if (const std::string warning = TooLargeTogetherWarning(headers, list.Pictures); !warning.empty()) say(warning);
+    say(MadeLine(options.output, list.Pictures.size(), uprighting, written));
     return 0;
 }
 
