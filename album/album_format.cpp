@@ -12,7 +12,6 @@ namespace {
 
 constexpr int64_t kCopyBlock = 61440;
 
-
 }  // namespace
 
 int64_t ExtentLength(const std::vector<int32_t>& offsets, int32_t index, int64_t fileSize) {

@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 
-#include "base/file_descriptor.h"
-#include "pictures/jpeg_decoder.h"
 #include "album/album_format.h"
 #include "album/temporary_copy.h"
 #include "base/errors.h"
+#include "base/file_descriptor.h"
+#include "pictures/jpeg_decoder.h"
 #include "pictures/jpeg_image.h"
 
 namespace pagefold {
@@ -48,7 +48,7 @@ std::shared_ptr<const JpegData> AlbumReader::ReadPictureData(int32_t index) {
 }
 
 std::function<std::shared_ptr<const JpegData>()> AlbumReader::PictureLoader(int32_t index) {
-    if (!AlbumStream) return [] () -> std::shared_ptr<const JpegData> { throw ReadError(); };
+    if (!AlbumStream) return []() -> std::shared_ptr<const JpegData> { throw ReadError(); };
     // A descriptor of its own: reads by position share nothing with ours.
     auto fd = std::make_shared<FileDescriptor>(::fcntl(AlbumStream->Descriptor(), F_DUPFD_CLOEXEC, 0));
     return [fd, offsets = ImageOffsets, index]() {

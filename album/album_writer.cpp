@@ -1,19 +1,19 @@
 #include "album/album_writer.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "album/album_format.h"
 #include "album/temporary_copy.h"
 #include "album/viewer_part.h"
+#include "base/errors.h"
 #include "base/file_streams.h"
 #include "base/little_endian.h"
 #include "base/pending_file.h"
-#include "base/errors.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_limits.h"
 #include "pictures/jpeg_decoder.h"

@@ -36,7 +36,8 @@ void CheckAlbum(ReadOnlyFile& file) {
     uint8_t start[4] = {};
     file.Seek(0);
     file.ReadBuffer(start, 4);
-    if (std::memcmp(start, kProgram, sizeof kProgram) != 0) throw Exception("not an album: it does not start with a program");
+    if (std::memcmp(start, kProgram, sizeof kProgram) != 0)
+        throw Exception("not an album: it does not start with a program");
 }
 
 void SaveViewerPart(ReadOnlyFile& album, const std::string& target) {

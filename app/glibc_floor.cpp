@@ -4,11 +4,11 @@
 // definition, over getrandom (glibc 2.25), answers that name instead.
 #include <sys/random.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 extern "C" uint32_t arc4random(void) {
     uint32_t value = 0;

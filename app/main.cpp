@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
         // (one that lost its executable bit); everything else makes albums.
         const std::optional<std::string> shown = AlbumToShow(argc, argv);
         if (!shown) return RunMakeTool(argc, argv);
-        if (const std::string problem = AlbumToShowProblem(*shown); !problem.empty())
-            return RefuseAlbumToShow(problem);
+        if (const std::string problem = AlbumToShowProblem(*shown); !problem.empty()) return RefuseAlbumToShow(problem);
         album = *shown;
     }
     const std::string title = ApplicationTitle(album == "/proc/self/exe" ? RunningExecutablePath() : album);

@@ -10,7 +10,8 @@
 namespace pagefold {
 
 inline Point CentredPosition(const Rect& virtualDesktop, int width, int height) {
-    return Point{std::max(0, (virtualDesktop.Width() - width) / 2), std::max(0, (virtualDesktop.Height() - height) / 2)};
+    return Point{std::max(0, (virtualDesktop.Width() - width) / 2),
+                 std::max(0, (virtualDesktop.Height() - height) / 2)};
 }
 
 }  // namespace pagefold

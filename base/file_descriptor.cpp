@@ -1,7 +1,7 @@
 #include "base/file_descriptor.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace pagefold {
 

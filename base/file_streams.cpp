@@ -1,10 +1,10 @@
 #include "base/file_streams.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "base/errors.h"
 #include "base/file_descriptor.h"

@@ -34,7 +34,7 @@ struct Rect {
 // The same pixels with Left <= Right and Top <= Bottom.
 inline Rect Normalized(const Rect& r) {
     return Rect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-                 std::max(r.Top, r.Bottom)};
+                std::max(r.Top, r.Bottom)};
 }
 
 inline Rect Intersection(const Rect& a, const Rect& b) {
@@ -47,7 +47,7 @@ inline Rect Union(const Rect& a, const Rect& b) {
     if (a.IsEmpty()) return b.IsEmpty() ? Rect{} : b;
     if (b.IsEmpty()) return a;
     return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                 std::max(a.Bottom, b.Bottom)};
+                std::max(a.Bottom, b.Bottom)};
 }
 
 }  // namespace pagefold

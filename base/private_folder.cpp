@@ -1,9 +1,9 @@
 #include "base/private_folder.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace pagefold {
 namespace {
@@ -27,7 +27,7 @@ int OpenPrivateFolder(const std::string& path, bool create, std::string* problem
         struct stat info {};
         if (::lstat(folder.c_str(), &info) == 0)
             Say(problem, S_ISLNK(info.st_mode) ? folder + " is a symbolic link, not a folder of yours"
-                                                : folder + " is not a folder");
+                                               : folder + " is not a folder");
         return -1;
     }
     struct stat info {};

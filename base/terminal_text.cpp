@@ -22,10 +22,14 @@ Decoded DecodeAt(std::string_view text, size_t at) {
     if (lead < 0x80) return {lead, 1};
     size_t length = 0;
     char32_t point = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, point = lead & 0x1F, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, point = lead & 0x0F, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, point = lead & 0x07, least = 0x10000;
-    else return {};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, point = lead & 0x1F, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, point = lead & 0x0F, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, point = lead & 0x07, least = 0x10000;
+    else
+        return {};
     if (at + length > text.size()) return {};
     for (size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80) return {};
@@ -57,10 +61,10 @@ constexpr Range kZeroWidth[] = {
 
 // East Asian wide and full-width characters, and emoji.
 constexpr Range kDoubleWidth[] = {
-    {0x1100, 0x115F},  {0x231A, 0x231B},  {0x2329, 0x232A},  {0x23E9, 0x23EC},  {0x2614, 0x2615},
-    {0x2E80, 0x303E},  {0x3041, 0x33FF},  {0x3400, 0x4DBF},  {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
-    {0xA960, 0xA97F},  {0xAC00, 0xD7A3},  {0xF900, 0xFAFF},  {0xFE10, 0xFE19},  {0xFE30, 0xFE6F},
-    {0xFF00, 0xFF60},  {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF},
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2614, 0x2615},
+    {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF},
     {0x1FA70, 0x1FAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
@@ -88,9 +92,12 @@ std::string TerminalSafe(std::string_view text) {
         const size_t length = decoded.Length > 0 ? decoded.Length : 1;
         for (size_t i = 0; i < length; ++i) {
             const auto byte = static_cast<uint8_t>(text[at + i]);
-            if (byte == '\n') safe += "\\n";
-            else if (byte == '\t') safe += "\\t";
-            else if (byte == '\r') safe += "\\r";
+            if (byte == '\n')
+                safe += "\\n";
+            else if (byte == '\t')
+                safe += "\\t";
+            else if (byte == '\r')
+                safe += "\\r";
             else {
                 char hex[5];
                 std::snprintf(hex, sizeof hex, "\\x%02X", byte);

@@ -14,9 +14,10 @@ struct Named {
     const char* name;
     TraceTopic topic;
 };
-constexpr Named kTopics[] = {
-    {"decode", TraceTopic::Decode}, {"window", TraceTopic::Window}, {"export", TraceTopic::Export},
-    {"maker", TraceTopic::Maker}};
+constexpr Named kTopics[] = {{"decode", TraceTopic::Decode},
+                             {"window", TraceTopic::Window},
+                             {"export", TraceTopic::Export},
+                             {"maker", TraceTopic::Maker}};
 
 // The topics asked for, read once from PAGEFOLD_LOG.
 unsigned Asked() {

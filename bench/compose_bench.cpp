@@ -3,12 +3,12 @@
 // 10 ms; one frame should take well under a tenth of that.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "album/album_format.h"
@@ -99,8 +99,14 @@ void BM_ComposeTickFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.Data());
     }
 }
-BENCHMARK(BM_ComposeTickFrame)->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(63)->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeTickFrame)
+    ->ArgName("ticks")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(63)
+    ->Unit(benchmark::kMicrosecond);
 
 // What a tick repaints in the window: only the area its changes marked (the
 // turning pages' old and new places), composed into the kept image.
@@ -116,13 +122,20 @@ void BM_ComposeTickArea(benchmark::State& state) {
         const Rect before = Union(w.form->Book.UpperTurning->CoveredArea(), w.form->Book.LowerTurning->CoveredArea());
         w.form->Book.UpperTurning->SetWidth(now);
         w.form->Book.LowerTurning->SetWidth(now);
-        const Rect area = Union(before, Union(w.form->Book.UpperTurning->CoveredArea(), w.form->Book.LowerTurning->CoveredArea()));
+        const Rect area =
+            Union(before, Union(w.form->Book.UpperTurning->CoveredArea(), w.form->Book.LowerTurning->CoveredArea()));
         compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), area);
         benchmark::DoNotOptimize(frame.Data());
     }
 }
-BENCHMARK(BM_ComposeTickArea)->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(63)->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeTickArea)
+    ->ArgName("ticks")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(63)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same frames drawn straight from the pictures every time, every view
 // drawn (the plain composition the faster one must match pixel for pixel).

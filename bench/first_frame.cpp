@@ -10,14 +10,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <string>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
+#include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "export/picture_files.h"
 
 #include "base/errors.h"
+#include "base/file_names.h"
 #include "base/file_streams.h"
 #include "pictures/bitmap.h"
 #include "pictures/jpeg_image.h"
 #include "pictures/metafile.h"
 #include "pictures/metafile_reader.h"
-#include "base/file_names.h"
 #include "platform/desktop.h"
 
 namespace pagefold {

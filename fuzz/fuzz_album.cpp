@@ -20,10 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             try {
                 JpegImage picture;
                 picture.LoadFromBytes(ReadExtent(file, trailer.Offsets, i));
-            } catch (const Exception&) {
-            }
+            } catch (const Exception&) {}
         }
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     return 0;
 }

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/album_listing.h"
 #include "album/viewer_part.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
 #include "fuzz/memory_file.h"
+#include "tools/album_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pagefold;
@@ -16,11 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadOnlyFile file(fd);
     try {
         ListAlbumPictures(file);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     try {
         ViewerPartLength(file);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     return 0;
 }

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         picture.Decoded();
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     PixelSurface surface(40, 30);
     SurfaceCanvas canvas(surface, Rect{0, 0, 40, 30});
     picture.Draw(canvas, Rect{0, 0, 40, 30});

@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PixelSurface surface(50, 40);
         SurfaceCanvas canvas(surface, Rect{0, 0, 50, 40});
         picture->Draw(canvas, Rect{0, 0, 50, 40});
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     std::remove(path.c_str());
     return 0;
 }

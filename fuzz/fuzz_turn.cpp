@@ -3,9 +3,9 @@
 // the byte), or an EXIF block put into a small picture of our own. After
 // each turn that succeeds, the result must read as upright and be the size
 // a lossless turn of the original gives.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             const int orientation = markers.Orientation != 1 ? markers.Orientation : 2 + (mode & 0x7F) % 7;
             ReadForTurning(file, static_cast<int64_t>(jpeg.size()), orientation);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
     }
 
     const int orientation = markers.Orientation != 1 ? markers.Orientation : 2 + (mode & 0x7F) % 7;

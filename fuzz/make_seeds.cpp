@@ -21,8 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 void Write(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Jpeg(int width, int height, int components, bool progressive) {
@@ -42,7 +42,6 @@ Bytes With(uint8_t first, const Bytes& rest) {
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
 }
-
 
 }  // namespace
 
@@ -90,7 +89,9 @@ int main(int argc, char** argv) {
 
     // The turn: whole pictures stored sideways (4:2:0, 4:4:4, gray,
     // progressive, 4:1:1), and EXIF blocks alone.
-    for (const auto& [name, picture] : {std::pair{"colour", colour}, {"progressive", progressive}, {"gray", gray},
+    for (const auto& [name, picture] : {std::pair{"colour", colour},
+                                        {"progressive", progressive},
+                                        {"gray", gray},
                                         {"full-colour", Encoded(24, 16, 3, pagefold::JpegEncoding{75, false, false})},
                                         {"4-1-1", Encoded(40, 16, 3, [] {
                                              pagefold::JpegEncoding e;
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
                                              return e;
                                          }())}})
         for (int orientation : {3, 6, 7}) {
-            const Bytes sideways = pagefold::WithExif(picture, pagefold::ExifFields{orientation, "2024:05:01 10:00:00"});
+            const Bytes sideways =
+                pagefold::WithExif(picture, pagefold::ExifFields{orientation, "2024:05:01 10:00:00"});
             Write(root / ("turn/" + std::string(name) + "-" + std::to_string(orientation)), With(0, sideways));
             if (std::string(name) == "colour") {
                 // The EXIF block alone, from its TIFF header on.

@@ -25,7 +25,7 @@ void Bitmap::SetBitsPerPixel(int bitsPerPixel) {
 namespace {
 // Stores are made on decoding threads too.
 std::atomic<uint64_t> gNextStoreId{1};
-}
+}  // namespace
 
 Bitmap::Store::Store() : id(gNextStoreId++) {}
 
@@ -76,9 +76,7 @@ void Bitmap::FillWhite(int fromRow) {
     for (int y = fromRow < 0 ? 0 : fromRow; y < height_; ++y) std::memset(MutableRow(y), 0xFF, used);
 }
 
-const uint8_t* Bitmap::Row(int y) const {
-    return store_->bytes + RowBytes() * static_cast<size_t>(height_ - 1 - y);
-}
+const uint8_t* Bitmap::Row(int y) const { return store_->bytes + RowBytes() * static_cast<size_t>(height_ - 1 - y); }
 
 uint8_t* Bitmap::MutableRow(int y) {
     Unshare();
@@ -108,9 +106,7 @@ void Bitmap::HoldCharge(std::shared_ptr<const void> charge) {
     if (store_) store_->charge = std::move(charge);
 }
 
-bool Bitmap::SharesPixelsWith(const Bitmap& other) const {
-    return store_ != nullptr && store_ == other.store_;
-}
+bool Bitmap::SharesPixelsWith(const Bitmap& other) const { return store_ != nullptr && store_ == other.store_; }
 
 std::unique_ptr<Graphic> Bitmap::NewCopy() const { return std::make_unique<Bitmap>(*this); }
 

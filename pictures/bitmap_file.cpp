@@ -14,7 +14,6 @@ constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kColourTableBytes = 256 * 4;
 
-
 // The file's header in front of the bitmap's info and colour table.
 std::vector<uint8_t> FileHeader(const Bitmap& bitmap) {
     const std::vector<uint8_t> info = BitmapInfo(bitmap);

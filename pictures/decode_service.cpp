@@ -137,8 +137,10 @@ DecodeTicket::Outcome DecodeTicket::Run(bool ahead) {
     } catch (const DecodeStopped&) {
         // Cancelled ahead of need: whoever needs the picture decodes it.
         // Stopped for good: the result says so.
-        if (ahead && !shared_->stop && !ProgramEndRequested()) outcome = Outcome::GivenBack;
-        else error = std::current_exception();
+        if (ahead && !shared_->stop && !ProgramEndRequested())
+            outcome = Outcome::GivenBack;
+        else
+            error = std::current_exception();
     } catch (const std::exception& failure) {
         error = std::current_exception();
         // Kept for the taker, who reports it where the picture is shown.

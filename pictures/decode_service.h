@@ -90,15 +90,15 @@ private:
     std::atomic<bool> cancel_{false};  // a decoding ahead of need given up
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;        // the state, or the bytes' read, changed
-    State state_ = State::Waiting;           // guarded by mutex_
-    WorkerPool::JobId job_ = 0;              // guarded by mutex_; 0: not queued
+    std::condition_variable changed_;       // the state, or the bytes' read, changed
+    State state_ = State::Waiting;          // guarded by mutex_
+    WorkerPool::JobId job_ = 0;             // guarded by mutex_; 0: not queued
     std::shared_ptr<const JpegData> data_;  // guarded by mutex_
-    bool dataTried_ = false;                 // guarded by mutex_
-    bool loading_ = false;                   // guarded by mutex_
-    std::function<void()> settled_;          // guarded by mutex_
+    bool dataTried_ = false;                // guarded by mutex_
+    bool loading_ = false;                  // guarded by mutex_
+    std::function<void()> settled_;         // guarded by mutex_
     Bitmap bitmap_;                         // guarded by mutex_
-    std::exception_ptr error_;               // guarded by mutex_
+    std::exception_ptr error_;              // guarded by mutex_
 };
 
 class DecodeService {

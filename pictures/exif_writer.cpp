@@ -52,7 +52,8 @@ std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, const ExifFields
     out.reserve(jpeg.size() + size + 4);
     out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2);  // the start marker
     const unsigned length = size + 2;
-    for (const uint8_t byte : {uint8_t{0xFF}, uint8_t{0xE1}, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)})
+    for (const uint8_t byte :
+         {uint8_t{0xFF}, uint8_t{0xE1}, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)})
         out.push_back(byte);
     out.insert(out.end(), blob, blob + size);
     std::free(blob);

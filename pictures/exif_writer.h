@@ -10,9 +10,9 @@
 namespace pagefold {
 
 struct ExifFields {
-    int Orientation = 0;      // 1 to 8; 0: no orientation tag
-    std::string TakenAt;      // "YYYY:MM:DD HH:MM:SS"; empty: no DateTimeOriginal
-    size_t Padding = 0;       // bytes of a user comment, to make the block large
+    int Orientation = 0;  // 1 to 8; 0: no orientation tag
+    std::string TakenAt;  // "YYYY:MM:DD HH:MM:SS"; empty: no DateTimeOriginal
+    size_t Padding = 0;   // bytes of a user comment, to make the block large
 };
 
 // `jpeg` with an EXIF segment holding `fields` right after its start marker.

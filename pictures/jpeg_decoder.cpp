@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/errors.h"
-#include "pictures/bitmap.h"
 #include "base/program_end.h"
+#include "pictures/bitmap.h"
 #include "pictures/decode_limits.h"
 
 namespace pagefold {
@@ -99,9 +99,7 @@ struct MemorySource {
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
-void InitSource(j_decompress_ptr cinfo) {
-    reinterpret_cast<MemorySource*>(cinfo->src)->startOfFile = true;
-}
+void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<MemorySource*>(cinfo->src)->startOfFile = true; }
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
     auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
@@ -222,15 +220,13 @@ struct Decompressor {
     void Guarded(Step&& step) {
         if (RunGuarded(step)) return;
         switch (errors.reason) {
-            case LeftBecause::Stopped:
-                throw DecodeStopped();
+            case LeftBecause::Stopped: throw DecodeStopped();
             case LeftBecause::TooManyScans:
                 throw JpegError(0, "JPEG error: the picture has more than " + std::to_string(kMaxScans) + " scans");
             case LeftBecause::TooMuchWork:
                 throw JpegError(0, "JPEG error: decoding the picture takes more than " + std::to_string(maxPasses) +
-                                   " passes over it");
-            case LeftBecause::LibraryError:
-                break;
+                                       " passes over it");
+            case LeftBecause::LibraryError: break;
         }
         throw JpegError(errors.pub.msg_code);
     }

@@ -41,7 +41,6 @@ uint64_t DecodedBytes(const JpegHeader& header);
 // pass the size limit or that does not fit the memory budget, DecodeStopped
 // when a stop flag was raised, NoRoomAhead for a decoding ahead of need that
 // found the budget full.
-void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bitmap,
-                const DecodeLimits& limits = {});
+void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bitmap, const DecodeLimits& limits = {});
 
 }  // namespace pagefold

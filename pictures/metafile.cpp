@@ -96,8 +96,9 @@ void Metafile::SaveToFile(const std::string& fileName) const {
     try {
         if (placeable) bytes = PlaceableBytes();
     } catch (const TooLargeForWmf&) {
-        throw Exception("A picture of " + std::to_string(Width()) + " x " + std::to_string(Height()) +
-                        " pixels is too large for a Windows metafile (its sizes have 16 bits); an enhanced metafile holds it");
+        throw Exception(
+            "A picture of " + std::to_string(Width()) + " x " + std::to_string(Height()) +
+            " pixels is too large for a Windows metafile (its sizes have 16 bits); an enhanced metafile holds it");
     }
     CreatedFile file(fileName);
     if (placeable) {

@@ -96,8 +96,8 @@ private:
 };
 
 // Fields of the enhanced metafile's header record, by byte offset.
-constexpr size_t kEmfHeaderSize = 4;         // the header record's length: where the next record starts
-constexpr size_t kEmfDevicePixels = 72;      // the reference device, width and height in pixels
-constexpr size_t kEmfDeviceMillimetres = 80; // ... and in millimetres
+constexpr size_t kEmfHeaderSize = 4;          // the header record's length: where the next record starts
+constexpr size_t kEmfDevicePixels = 72;       // the reference device, width and height in pixels
+constexpr size_t kEmfDeviceMillimetres = 80;  // ... and in millimetres
 
 }  // namespace pagefold::metafile_format

@@ -36,7 +36,8 @@ Bitmap ReadDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
         if (headerSize + colours * 4 > infoSize) throw invalid;
         ColourTable table{};
         const uint8_t* entry = info + headerSize;
-        for (uint32_t i = 0; i < colours; ++i) table[i] = ColourEntry{entry[i * 4], entry[i * 4 + 1], entry[i * 4 + 2], 0};
+        for (uint32_t i = 0; i < colours; ++i)
+            table[i] = ColourEntry{entry[i * 4], entry[i * 4 + 1], entry[i * 4 + 2], 0};
         bitmap.SetColours(table, static_cast<int>(colours));
     }
     const size_t rowBytes = bitmap.RowBytes();

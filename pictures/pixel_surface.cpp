@@ -57,7 +57,8 @@ void StretchDraw(PixelSurface& surface, const Rect& clip, const Rect& dest, cons
     std::array<uint32_t, 256> palette{};
     if (eightBit) {
         const ColourTable& table = bitmap.Colours();
-        for (size_t i = 0; i < palette.size(); ++i) palette[i] = PackColour(table[i].red, table[i].green, table[i].blue);
+        for (size_t i = 0; i < palette.size(); ++i)
+            palette[i] = PackColour(table[i].red, table[i].green, table[i].blue);
     }
 
     const size_t runBytes = static_cast<size_t>(cx1 - cx0) * sizeof(uint32_t);
@@ -95,7 +96,8 @@ Bitmap RowsPickedFor(const Bitmap& bitmap, int height) {
     rows.SetSizeUnpainted(bitmap.Width(), height);
     if (bitmap.BitsPerPixel() == 8) rows.SetColours(bitmap.Colours(), bitmap.ColourCount());
     const size_t rowBytes = bitmap.RowBytes();
-    for (int y = 0; y < height; ++y) std::memcpy(rows.MutableRow(y), bitmap.Row(PickSource(y, height, bitmap.Height())), rowBytes);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rows.MutableRow(y), bitmap.Row(PickSource(y, height, bitmap.Height())), rowBytes);
     return rows;
 }
 

@@ -201,14 +201,14 @@ std::vector<uint8_t> PlaceableFile(const WmfRecords& records, int32_t right, int
     f.U32(0);              // reserved
     uint16_t checksum = 0;
     for (size_t i = 0; i < 20; i += 2) checksum ^= Get16(&file[i]);
-    f.U16(checksum);       // XOR of the ten words before
-    f.U16(1);              // type: in memory
-    f.U16(9);              // header size in words
-    f.U16(0x0300);         // version
+    f.U16(checksum);                                                // XOR of the ten words before
+    f.U16(1);                                                       // type: in memory
+    f.U16(9);                                                       // header size in words
+    f.U16(0x0300);                                                  // version
     f.U32(static_cast<uint32_t>((18 + records.Bytes.size()) / 2));  // size in words
-    f.U16(kObjects);       // objects
-    f.U32(records.LongestWords);  // longest record in words
-    f.U16(0);              // parameters (none)
+    f.U16(kObjects);                                                // objects
+    f.U32(records.LongestWords);                                    // longest record in words
+    f.U16(0);                                                       // parameters (none)
     f.Bytes(records.Bytes.data(), records.Bytes.size());
     return file;
 }

@@ -28,8 +28,8 @@ private:
 };
 
 const Bytes kViewer = {'E', 'L', 'F', ' ', 'v', 'i', 'e', 'w', 'e', 'r', 0, 0, 0, 0};
-const std::vector<Bytes> kPictures = {{0xFF, 0xD8, 1, 1, 0xFF, 0xD9}, {0xFF, 0xD8, 2, 2, 2, 0xFF, 0xD9},
-                                      {0xFF, 0xD8, 3, 0xFF, 0xD9}};
+const std::vector<Bytes> kPictures = {
+    {0xFF, 0xD8, 1, 1, 0xFF, 0xD9}, {0xFF, 0xD8, 2, 2, 2, 0xFF, 0xD9}, {0xFF, 0xD8, 3, 0xFF, 0xD9}};
 
 TEST(AlbumFormatTest, TrailerGivesCountAndOffsets) {
     AlbumFile album(test::RawAlbum(kViewer, kPictures, test::TrueOffsets(kViewer, kPictures), 3));

@@ -2,14 +2,14 @@
 // token, placement, StartAlbum's errors, and shutdown.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <new>
 #include <stdexcept>
-#include <fcntl.h>
 
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include "album/temporary_copy.h"
 #include "app/album_program.h"

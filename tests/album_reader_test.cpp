@@ -1,16 +1,16 @@
 // Opening an album through its private temporary copy and loading pictures.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <csignal>
 
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
-#include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
+#include <cstdio>
 
 #include "album/album_reader.h"
 #include "album/album_writer.h"

@@ -2,20 +2,20 @@
 // the inputs it refuses without leaving anything behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "album/album_writer.h"
 #include "album/viewer_part.h"
-#include "base/file_streams.h"
 #include "base/errors.h"
+#include "base/file_streams.h"
 #include "tests/support/fixtures.h"
 
 namespace pagefold {
@@ -103,7 +103,8 @@ TEST_F(MakerTest, ListShowsEachPicturesPlaceAndSize) {
     EXPECT_NE(list.output.find("3 pictures"), std::string::npos) << list.output;
     for (size_t i = 0; i < 3; ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "%7zu %12d %12zu  %-16s %s\n", i, offsets[i], pictures_[i].size(), "1", sizes[i]);
+        std::snprintf(line, sizeof line, "%7zu %12d %12zu  %-16s %s\n", i, offsets[i], pictures_[i].size(), "1",
+                      sizes[i]);
         EXPECT_NE(list.output.find(line), std::string::npos) << "missing: " << line << "in:\n" << list.output;
     }
 }
@@ -143,9 +144,14 @@ TEST_F(MakerTest, RefusesBadInputNamingTheFileAndLeavesNothing) {
     const std::vector<Case> cases = {
         {"not a JPEG", MakeArgs(out, {names_[0], folder_ / "notes.jpg"}), "notes.jpg: not a JPEG picture"},
         {"empty file", MakeArgs(out, {folder_ / "empty.jpg"}), "empty.jpg: not a JPEG picture"},
-        {"missing file", MakeArgs(out, {names_[0], folder_ / "gone.jpg"}), "gone.jpg: cannot be read (No such file or directory)"},
-        {"past 2 GiB", {"-o", out, "--viewer", folder_ / "big-viewer", names_[0]}, "p0.jpg: the album would pass 2 GiB"},
-        {"missing viewer", {"-o", out, "--viewer", folder_ / "no-viewer", names_[0]}, "no-viewer: cannot be read (No such file or directory)"},
+        {"missing file", MakeArgs(out, {names_[0], folder_ / "gone.jpg"}),
+         "gone.jpg: cannot be read (No such file or directory)"},
+        {"past 2 GiB",
+         {"-o", out, "--viewer", folder_ / "big-viewer", names_[0]},
+         "p0.jpg: the album would pass 2 GiB"},
+        {"missing viewer",
+         {"-o", out, "--viewer", folder_ / "no-viewer", names_[0]},
+         "no-viewer: cannot be read (No such file or directory)"},
         {"no pictures", {"-o", out, "--viewer", folder_ / "viewer"}, "usage:"},
         {"a picture past the viewer's cap", MakeArgs(out, {names_[0], folder_ / "huge.jpg"}),
          "huge.jpg: the picture declares 19000 x 19000 pixels, more than the viewer shows"},
@@ -212,7 +218,7 @@ TEST_F(MakerTest, PeakMemoryDoesNotFollowThePictureSize) {
         ::_exit(127);
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fs::file_size(folder_ / "album") - fs::file_size(fs::canonical(PAGEFOLD_MAKE_PATH)), (300u << 20) + 8);
@@ -236,8 +242,10 @@ TEST_F(MakerTest, AnOutputThatIsOneOfItsInputsIsRefusedAndKept) {
         {"a hard link to a picture", MakeArgs(folder_ / "hard.jpg", {names_[0], names_[2]}), names_[2],
          "is the picture"},
         {"the viewer", MakeArgs(folder_ / "viewer", {names_[0]}), folder_ / "viewer", "is the viewer"},
-        {"the maker itself", {"-o", PAGEFOLD_MAKE_PATH, "--viewer", folder_ / "viewer", names_[0]},
-         PAGEFOLD_MAKE_PATH, "is this program itself"},
+        {"the maker itself",
+         {"-o", PAGEFOLD_MAKE_PATH, "--viewer", folder_ / "viewer", names_[0]},
+         PAGEFOLD_MAKE_PATH,
+         "is this program itself"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +378,8 @@ TEST_F(MakerTest, TheMakerIsTheViewerAndEveryAlbumCarriesIt) {
     MakerRun run = RunMaker({"-o", first, names_[0], names_[1]});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Bytes album = test::ReadFile(first);
-    ASSERT_EQ(album, test::RawAlbum(viewer, {pictures_[0], pictures_[1]}, test::TrueOffsets(viewer, {pictures_[0], pictures_[1]}), 2));
+    ASSERT_EQ(album, test::RawAlbum(viewer, {pictures_[0], pictures_[1]},
+                                    test::TrueOffsets(viewer, {pictures_[0], pictures_[1]}), 2));
 
     // The album, started with --make, makes a second album.
     const std::string command = Quote(first) + " --make -o " + Quote(folder_ / "Second") + " " + Quote(names_[2]);

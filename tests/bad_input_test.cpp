@@ -2,11 +2,11 @@
 // message (or a clear one), the program goes on, and memory stays bounded.
 #include <gtest/gtest.h>
 
+#include <jerror.h>
+#include <jpeglib.h>
+#include <malloc.h>
 #include <chrono>
 #include <cstdio>
-#include <jpeglib.h>
-#include <jerror.h>
-#include <malloc.h>
 
 #include "base/errors.h"
 #include "pictures/jpeg_image.h"
@@ -65,7 +65,8 @@ TEST(BadPictureTest, EachGivesItsMessageOrDecodes) {
         {"truncated at the scan", Bytes(good.begin(), good.begin() + static_cast<long>(scanStart)), "any", ""},
         {"truncated in the scan", Bytes(good.begin(), good.begin() + static_cast<long>(scanStart + 40)), "", ""},
         {"declared past 1 GiB", WithDeclaredSize(good, 30000, 30000), "", "Out of system resources"},
-        {"thousands of scans", ManyScans(3000), "", "JPEG error: decoding the picture takes more than 24 passes over it"},
+        {"thousands of scans", ManyScans(3000), "",
+         "JPEG error: decoding the picture takes more than 24 passes over it"},
         {"a few empty scans", ManyScans(20), "", ""},
         {"12-bit precision", twelveBit, Jpeg(JERR_BAD_PRECISION), ""},
         {"four components", CmykPicture(), "", ""},
@@ -126,7 +127,8 @@ TEST(BadAlbumTest, EachGivesItsMessageAndTheWindowGoesOn) {
     };
     // Cut at every length through the trailer: the count and the offsets.
     for (size_t cut = good.size() - 12; cut < good.size(); ++cut)
-        cases.push_back({"truncated in the trailer", Bytes(good.begin(), good.begin() + static_cast<long>(cut)), "?", "?"});
+        cases.push_back(
+            {"truncated in the trailer", Bytes(good.begin(), good.begin() + static_cast<long>(cut)), "?", "?"});
 
     const size_t heapBefore = HeapInUse();
     for (const Case& c : cases) {

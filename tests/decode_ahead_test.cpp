@@ -39,8 +39,7 @@ public:
         const auto* bytes = reinterpret_cast<const char*>(fake_.Screen.Data());
         seen.Frames.push_back(std::hash<std::string_view>{}(std::string_view(bytes, 677 * 535 * 4)));
         while (seen.Reports.size() < fake_.ErrorReports.size())
-            seen.Reports.push_back(std::to_string(seen.Frames.size()) + ": " +
-                                   fake_.ErrorReports[seen.Reports.size()]);
+            seen.Reports.push_back(std::to_string(seen.Frames.size()) + ": " + fake_.ErrorReports[seen.Reports.size()]);
     }
     // Nine clicks through an album of seven (a reset among them), a restart
     // from the menu, and three more; every tick recorded.

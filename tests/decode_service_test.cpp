@@ -269,7 +269,8 @@ TEST(DecodeServiceTest, PicturesTogetherStayWithinTheBudgetAndFreedPixelsMakeRoo
         messages.push_back(test::MessageOf([&] { picture->Decoded(); }));
         held.push_back(std::move(picture));
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{"(no error)", "(no error)", "(no error)", "Out of system resources"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"(no error)", "(no error)", "(no error)", "Out of system resources"}));
     EXPECT_LE(service.Memory()->Peak(), budget);
     EXPECT_EQ(service.Memory()->InUse(), 3 * Bitmap::RowBytesFor(2000, 24) * 2000);
 

@@ -48,8 +48,8 @@ TEST(BitmapFileTest, ThreeByTwoColourPictureIsA78ByteFile) {
     const Bytes file = EncodeBitmapFile(ColourBitmap(3, 2));
     ASSERT_EQ(file.size(), 78u);
     const Bytes header = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                          40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0,
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                          40,  0,   0,  0, 3, 0, 0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+                          24,  0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 54), header);
     // The bottom row first: row 1 of the picture, three B, G, R pixels, then
     // three zero bytes.
@@ -114,8 +114,8 @@ TEST(MetafileTest, PlaceableHeaderOfThe640By480Example) {
     Metafile metafile;
     Record(metafile, ColourBitmap(4, 3), 640, 480);
     const Bytes file = metafile.PlaceableBytes();
-    const Bytes header = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xF4, 0x02, 0x37, 0x02, 96, 0, 0, 0, 0, 0,
-                          0xB2, 0x57};
+    const Bytes header = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0,    0xF4,
+                          0x02, 0x37, 0x02, 96,   0, 0, 0, 0, 0, 0xB2, 0x57};
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 22), header);
     // The Windows metafile behind it: its header counts its own size and
     // ends with the end record.
@@ -172,8 +172,8 @@ TEST(MetafileTest, WmfNamesGetThePlaceableFormAnyOtherTheEnhancedBytes) {
     Metafile metafile;
     Record(metafile, ColourBitmap(4, 3), 4, 3);
     const std::pair<std::string, bool> names[] = {
-        {"photo3.wmf", true}, {"photo3.WMF", true}, {"photo3.Wmf", true}, {"my.wmf.f1iles", false},
-        {"photo3.emf", false}, {"noextension", false},
+        {"photo3.wmf", true},     {"photo3.WMF", true},  {"photo3.Wmf", true},
+        {"my.wmf.f1iles", false}, {"photo3.emf", false}, {"noextension", false},
     };
     for (const auto& [name, placeable] : names) {
         EXPECT_EQ(HasWmfExtension(name), placeable) << name;

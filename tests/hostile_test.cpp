@@ -2,12 +2,12 @@
 // during an export, and a token file that another user owns.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
 
 #include "app/single_instance.h"
 #include "base/errors.h"
@@ -96,9 +96,15 @@ TEST_F(ExportFaultTest, ThingsPlantedUnderAnExportsNameAreReplacedOrRefusedNever
         std::string reports;
         std::function<bool()> firstIsRight;
     };
-    const auto isBitmap = [&] { return fs::is_regular_file(fs::symlink_status(first)) && fs::file_size(first) == 54u + 64 * 3 * 48; };
+    const auto isBitmap = [&] {
+        return fs::is_regular_file(fs::symlink_status(first)) && fs::file_size(first) == 54u + 64 * 3 * 48;
+    };
     const Case cases[] = {
-        {"an old file", [&] { test::WriteFile(first, {'o', 'l', 'd'}); }, "", isBitmap},
+        {"an old file",
+         [&] {
+             test::WriteFile(first, {'o', 'l', 'd'});
+         },
+         "", isBitmap},
         {"a link to another file", [&] { fs::create_symlink(victim, first); }, "", isBitmap},
         {"a dangling link", [&] { fs::create_symlink(work_ / "nowhere", first); }, "", isBitmap},
         {"a FIFO", [&] { ::mkfifo(first.c_str(), 0600); }, "Cannot create file " + first + ".\n",
@@ -128,8 +134,9 @@ TEST_F(ExportFaultTest, ThingsPlantedUnderAnExportsNameAreReplacedOrRefusedNever
 TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {
     const std::string locked = work_ / "locked";
     fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(locked,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::replace);
     const std::string reports = InChild([&] {
         ::alarm(20);  // a child that hangs ends, and the test fails

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <set>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "base/errors.h"
 #include "pictures/jpeg_image.h"

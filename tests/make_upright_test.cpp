@@ -10,13 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utime.h>
 #include <array>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <utime.h>
 
 #include "album/album_format.h"
 #include "album/album_writer.h"
@@ -221,8 +221,8 @@ TEST(SmallPictureTest, EveryOrientationComesOutUprightWhateverItsSize) {
             const Bytes stored = SampledPattern(width, height, fourByOne);
             const Bitmap original = Decoded(stored);
             for (int o = 2; o <= 8; ++o) {
-                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (fourByOne ? " 4:1:1" : " 4:2:0") +
-                             ", orientation " + std::to_string(o));
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) +
+                             (fourByOne ? " 4:1:1" : " 4:2:0") + ", orientation " + std::to_string(o));
                 const UprightPicture upright = TurnUpright(WithExif(stored, ExifFields{o, ""}), o);
                 const Bitmap turned = Decoded(upright.Bytes);
                 const int wd = o >= 5 ? height : width, hd = o >= 5 ? width : height;
@@ -230,7 +230,8 @@ TEST(SmallPictureTest, EveryOrientationComesOutUprightWhateverItsSize) {
                 EXPECT_EQ(turned.Height(), hd - upright.TrimmedRows);
                 ASSERT_GT(turned.Width(), 0);
                 ASSERT_GT(turned.Height(), 0);
-                EXPECT_LE(MeanDifference(turned, original, o), 4.0) << (upright.Reencoded ? "encoded again" : "lossless");
+                EXPECT_LE(MeanDifference(turned, original, o), 4.0)
+                    << (upright.Reencoded ? "encoded again" : "lossless");
                 EXPECT_EQ(ReadOrientation(upright.Bytes), 1);
                 EXPECT_EQ(TurnedFromOrientation(upright.Bytes), o);
             }
@@ -271,7 +272,8 @@ MakerOutput RunMaker(const std::vector<std::string>& args, bool terminal = false
     }
     std::array<char, 4096> buffer{};
     ssize_t got;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) out.text.append(buffer.data(), static_cast<size_t>(got));
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+        out.text.append(buffer.data(), static_cast<size_t>(got));
     ::close(fd);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -305,7 +307,8 @@ MeasuredRun RunMakerMeasured(const std::vector<std::string>& args) {
     ::close(pipe[1]);
     std::array<char, 4096> buffer{};
     ssize_t got;
-    while ((got = ::read(pipe[0], buffer.data(), buffer.size())) > 0) run.text.append(buffer.data(), static_cast<size_t>(got));
+    while ((got = ::read(pipe[0], buffer.data(), buffer.size())) > 0)
+        run.text.append(buffer.data(), static_cast<size_t>(got));
     ::close(pipe[0]);
     int status = 0;
     rusage usage{};
@@ -342,7 +345,8 @@ Bytes WithScanRepeated(const Bytes& progressive, int times) {
 size_t ExifSegmentLength(const Bytes& jpeg) {
     for (size_t i = 2; i + 10 < jpeg.size(); i += 2 + (size_t{jpeg[i + 2]} << 8 | jpeg[i + 3])) {
         if (jpeg[i] != 0xFF || jpeg[i + 1] == 0xDA) break;
-        if (jpeg[i + 1] == 0xE1 && std::memcmp(&jpeg[i + 4], "Exif", 4) == 0) return size_t{jpeg[i + 2]} << 8 | jpeg[i + 3];
+        if (jpeg[i + 1] == 0xE1 && std::memcmp(&jpeg[i + 4], "Exif", 4) == 0)
+            return size_t{jpeg[i + 2]} << 8 | jpeg[i + 3];
     }
     return 0;
 }
@@ -374,10 +378,11 @@ TEST_F(UprightTest, EveryPictureGoesInTurnedOrAsStoredWithinTheViewersLimits) {
         {"4:1:1 colour, turned a quarter", WithExif(SampledPattern(64, 32, true), ExifFields{6, ""}), 0, true, ""},
         {"no end marker", unended, 0, true, ""},
         {"EXIF of 64 KB", WithExif(pattern, ExifFields{8, "", 64000}), 0, true, ""},
-        {"EXIF after 300 KB of other segments", WithSegmentsFirst(WithExif(pattern, ExifFields{6, ""}), 0xE2, 300000), 0,
-         true, ""},
+        {"EXIF after 300 KB of other segments", WithSegmentsFirst(WithExif(pattern, ExifFields{6, ""}), 0xE2, 300000),
+         0, true, ""},
         {"a tail of 3 GB after the picture", WithExif(pattern, ExifFields{6, ""}), int64_t{3} << 30, true, ""},
-        {"32000 x 32000 declared in a few hundred bytes", huge, 0, false, "MiB, more than the viewer has for all its pictures"},
+        {"32000 x 32000 declared in a few hundred bytes", huge, 0, false,
+         "MiB, more than the viewer has for all its pictures"},
         {"20000 scans", WithScanRepeated(progressive, 20000), 0, false, "takes more than 24 passes over it"},
     };
     for (const Case& c : cases) {
@@ -427,8 +432,8 @@ TEST_F(UprightTest, KeepOrientationPutsTheBytesInUnchangedAndListSaysWhatWasTurn
 }
 
 TEST(NaturalOrderTest, NumbersCompareByValue) {
-    const std::vector<std::string> sorted = {"IMG_1.jpg", "IMG_2.jpg", "img_3.JPG", "IMG_10.jpg", "IMG_010a.jpg",
-                                             "IMG_11.jpg", "IMG_100.jpg", "photo", "Photo 2", "photo 10"};
+    const std::vector<std::string> sorted = {"IMG_1.jpg",  "IMG_2.jpg",   "img_3.JPG", "IMG_10.jpg", "IMG_010a.jpg",
+                                             "IMG_11.jpg", "IMG_100.jpg", "photo",     "Photo 2",    "photo 10"};
     for (size_t i = 0; i + 1 < sorted.size(); ++i) {
         EXPECT_TRUE(NaturalLess(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
         EXPECT_FALSE(NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1] << " !< " << sorted[i];

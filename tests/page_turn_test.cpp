@@ -2,17 +2,17 @@
 // one turn animates tick by tick, and turns that overlap or fail.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
+#include <cstdio>
 
 #include "tests/support/window_fixture.h"
 
 namespace pagefold {
 namespace {
 
-using test::FakeAlbumTest;
 using test::Bytes;
+using test::FakeAlbumTest;
 
 struct Spread {
     int rightUpper, rightLower, leftUpper, leftLower;
@@ -133,7 +133,7 @@ TEST_F(PageTurnTest, TurnDuringAnAnimationRetargetsItAndKeepsTheTickRhythm) {
     ASSERT_EQ(form_->Book.TurnCount, 1);
 
     fake_.KeyPress(key::Space);  // turn 2: upperSheetA and lowerSheetA turn
-    fake_.Advance(305);         // 30 ticks, 5 ms into the next period
+    fake_.Advance(305);          // 30 ticks, 5 ms into the next period
     ASSERT_EQ(form_->upperSheetA.Width(), 20);
     fake_.KeyPress(key::Space);  // turn 3 before turn 2 arrived
     EXPECT_EQ(form_->Book.TurnCount, 3);
@@ -162,8 +162,8 @@ TEST_F(PageTurnTest, CloseBookShutsTheBookWithoutAnimating) {
     EXPECT_EQ(form_->cover.Width(), 320);
     EXPECT_EQ(form_->Stack().Top(), &form_->cover);
     EXPECT_FALSE(form_->turnTimer.Enabled());
-    for (PageView* view : {&form_->upperSheetA, &form_->upperSheetB, &form_->upperLeftPage, &form_->lowerSheetA, &form_->lowerSheetB,
-                            &form_->lowerLeftPage})
+    for (PageView* view : {&form_->upperSheetA, &form_->upperSheetB, &form_->upperLeftPage, &form_->lowerSheetA,
+                           &form_->lowerSheetB, &form_->lowerLeftPage})
         EXPECT_EQ(view->Width(), 320) << view->Name();
     // Closed: the cover on the right; no picture shows on the left.
     EXPECT_EQ((Spread{-1, -1, -1, -1, 0}), Shown());

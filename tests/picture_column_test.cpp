@@ -58,9 +58,10 @@ TEST_F(PictureColumnTest, StartsEmptyThenShowsEachPictureWithItsSize) {
     EXPECT_EQ(column_.Caption(), "(None)");
     EXPECT_FALSE(column_.PreviewEnabled());
 
-    const std::pair<std::string, std::string> pictures[] = {
-        {"photo.JPG", " (640x480)"}, {"picture.bmp", " (30x20)"}, {"drawing.wmf", " (30x20)"},
-        {"drawing.emf", " (30x20)"}};
+    const std::pair<std::string, std::string> pictures[] = {{"photo.JPG", " (640x480)"},
+                                                            {"picture.bmp", " (30x20)"},
+                                                            {"drawing.wmf", " (30x20)"},
+                                                            {"drawing.emf", " (30x20)"}};
     for (const auto& [name, label] : pictures) {
         column_.Select(folder_ / name);
         EXPECT_EQ(column_.Label(), label) << name;
@@ -133,13 +134,13 @@ TEST(PictureGeometryTest, ScaledFitKeepsProportionsAndCentres) {
         Rect fit;
     };
     const Case cases[] = {
-        {640, 480, 160, 200, {0, 40, 160, 160}},    // wide: full width
-        {640, 480, 400, 150, {100, 0, 300, 150}},   // wide but the height limits
-        {480, 640, 200, 160, {40, 0, 160, 160}},    // tall: full height
-        {480, 640, 90, 200, {0, 40, 90, 160}},      // tall but the width limits
-        {10, 10, 100, 60, {20, 0, 80, 60}},         // small pictures are enlarged
-        {0, 0, 100, 60, {0, 0, 100, 60}},           // no size: fills the control
-        {3, 1, 100, 100, {0, 33, 100, 66}},         // truncated
+        {640, 480, 160, 200, {0, 40, 160, 160}},   // wide: full width
+        {640, 480, 400, 150, {100, 0, 300, 150}},  // wide but the height limits
+        {480, 640, 200, 160, {40, 0, 160, 160}},   // tall: full height
+        {480, 640, 90, 200, {0, 40, 90, 160}},     // tall but the width limits
+        {10, 10, 100, 60, {20, 0, 80, 60}},        // small pictures are enlarged
+        {0, 0, 100, 60, {0, 0, 100, 60}},          // no size: fills the control
+        {3, 1, 100, 100, {0, 33, 100, 66}},        // truncated
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScaledFit(c.w, c.h, c.cw, c.ch), c.fit) << c.w << "x" << c.h << " in " << c.cw << "x" << c.ch;

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
+#include <jerror.h>
+#include <jpeglib.h>
 #include <cstdio>
 #include <filesystem>
-#include <jpeglib.h>
-#include <jerror.h>
 
 #include "export/export_names.h"
-#include "pictures/jpeg_image.h"
 #include "pictures/bitmap_file.h"
+#include "pictures/jpeg_image.h"
 #include "pictures/metafile.h"
 #include "pictures/metafile_reader.h"
 #include "tests/support/window_fixture.h"
@@ -54,9 +54,9 @@ TEST(ExportNamesTest, NumberGoesBeforeTheLastFourCharactersOfTheBaseName) {
     const Bitmap& decoded = picture.Decoded();
     if (exported.Width() != decoded.Width() || exported.Height() != decoded.Height() ||
         exported.BitsPerPixel() != decoded.BitsPerPixel())
-        return ::testing::AssertionFailure() << exported.Width() << " x " << exported.Height() << " x "
-                                             << exported.BitsPerPixel() << " against " << decoded.Width() << " x "
-                                             << decoded.Height() << " x " << decoded.BitsPerPixel();
+        return ::testing::AssertionFailure()
+               << exported.Width() << " x " << exported.Height() << " x " << exported.BitsPerPixel() << " against "
+               << decoded.Width() << " x " << decoded.Height() << " x " << decoded.BitsPerPixel();
     const size_t used = static_cast<size_t>(decoded.Width()) * decoded.BitsPerPixel() / 8;
     for (int y = 0; y < decoded.Height(); ++y)
         if (std::memcmp(exported.Row(y), decoded.Row(y), used) != 0)
@@ -128,8 +128,8 @@ TEST_F(SaveAllAsTest, MetafileExportTakesItsFormFromTheOutputName) {
     // Both forms, read back by the program's own reader, hold the decoded
     // picture pixel for pixel.
     for (size_t i = 0; i < pictures_.size(); ++i)
-        for (const std::string& name : {out_ + "/pic" + std::to_string(i + 1) + ".wmf",
-                                        out_ + "/my.wmf.f" + std::to_string(i + 1) + "iles"}) {
+        for (const std::string& name :
+             {out_ + "/pic" + std::to_string(i + 1) + ".wmf", out_ + "/my.wmf.f" + std::to_string(i + 1) + "iles"}) {
             const Bytes file = test::ReadFile(name);
             int width = 0, height = 0;
             EXPECT_TRUE(SameAsDecoded(ReadMetafileBitmap(file.data(), file.size(), width, height), pictures_[i]))

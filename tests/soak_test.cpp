@@ -5,8 +5,8 @@
 // one picture, nothing accumulates.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <malloc.h>
+#include <cstdlib>
 #include <random>
 
 #include "tests/support/window_fixture.h"
@@ -54,7 +54,8 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
     std::mt19937 random(20261212);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     auto point = [&] { return Point{pick(677), pick(535)}; };
-    const uint16_t keys[] = {key::Space, key::Tab, key::Return, key::Left, key::Escape, key::Other, key::F10, key::Shift};
+    const uint16_t keys[] = {key::Space,  key::Tab,   key::Return, key::Left,
+                             key::Escape, key::Other, key::F10,    key::Shift};
 
     const int wanted = TurnsWanted();
     size_t heapAfterWarmUp = 0;

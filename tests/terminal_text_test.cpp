@@ -16,14 +16,16 @@ TEST(TerminalTextTest, ControlsAndBrokenUtf8AreWrittenOutEverythingElseStays) {
     } cases[] = {
         {"IMG_0042.jpg", "IMG_0042.jpg"},
         {"Été à Kyōto 京都.jpg", "Été à Kyōto 京都.jpg"},
-        {"a\x1B]0;owned\x07z", "a\\x1B]0;owned\\x07z"},      // a title change
-        {"a\x1B[2Jz", "a\\x1B[2Jz"},                          // a screen clear
+        {"a\x1B]0;owned\x07z", "a\\x1B]0;owned\\x07z"},  // a title change
+        {"a\x1B[2Jz", "a\\x1B[2Jz"},                     // a screen clear
         {"one\nmade Trip: 3 pictures", "one\\nmade Trip: 3 pictures"},
         {"tab\tcr\r", "tab\\tcr\\r"},
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"del\x7F", "del\\x7F"},
-        {"c1 \xC2\x9B" "2J", "c1 \\xC2\\x9B2J"},              // CSI as a C1 character in UTF-8
-        {"raw c1 \x9B", "raw c1 \\x9B"},                      // and as a lone byte
+        {"c1 \xC2\x9B"
+         "2J",
+         "c1 \\xC2\\x9B2J"},              // CSI as a C1 character in UTF-8
+        {"raw c1 \x9B", "raw c1 \\x9B"},  // and as a lone byte
         {"latin-1 caf\xE9", "latin-1 caf\\xE9"},
         {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
         {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
@@ -45,7 +47,7 @@ TEST(TerminalTextTest, CuttingCountsColumnsAndKeepsWholeCharacters) {
         {"short", 10, "short"},
         {"exactly10!", 10, "exactly10!"},
         {"a longer name.jpg", 10, "a longe..."},
-        {"京都京都京都", 8, "京都..."},     // 4 + 3 fits, a third wide one would not
+        {"京都京都京都", 8, "京都..."},  // 4 + 3 fits, a third wide one would not
         {"京都京都京都", 9, "京都京..."},
         {"cafe\xCC\x81 and more", 7, "cafe\xCC\x81..."},  // the accent stays with its letter
         {"\\x1B\\x1B\\x1B", 8, "\\x1B..."},

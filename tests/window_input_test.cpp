@@ -123,7 +123,7 @@ TEST_F(WindowInputTest, LeftDragMovesTheWindowHorizontallyThenVerticallyAndTurns
 
 TEST_F(WindowInputTest, CapturedViewGetsEveryMoveInItsOwnCoordinatesEvenOutsideTheWindow) {
     fake_.Press(MouseButton::Left, kOnCover);  // on cover, local (163, 180)
-    fake_.MovePointer(Point{-50, 600});          // outside the window
+    fake_.MovePointer(Point{-50, 600});        // outside the window
     // Moves go to cover: the window moved by (-50 - 500, 600 - 200).
     EXPECT_EQ(fake_.WindowPosition, (Point{173 - 550, 116 + 400}));
     fake_.Release(MouseButton::Left, Point{-50, 600});
@@ -168,8 +168,8 @@ TEST_F(WindowInputTest, RightButtonPressDragsReleaseEndsTheDragThenTheMenuOpensA
     EXPECT_EQ(fake_.Menus[0].At, (Point{173 + kOnCover.X, 116 + kOnCover.Y}));
     std::vector<std::string> captions;
     for (const MenuEntry& item : fake_.Menus[0].Items) captions.push_back(item.Caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"&Exit", "&Close", "&Auto", "&Save All As...",
-                                                  "Get this Album's Make Tool"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"&Exit", "&Close", "&Auto", "&Save All As...", "Get this Album's Make Tool"}));
     EXPECT_TRUE(fake_.Menus[0].Items[2].Checkable);
     EXPECT_EQ(Turns(), 0) << "the right button never clicks";
 

@@ -3,10 +3,10 @@
 // hidden views without changing a pixel.
 #include <gtest/gtest.h>
 
+#include <jerror.h>
+#include <jpeglib.h>
 #include <cstdio>
 #include <random>
-#include <jpeglib.h>
-#include <jerror.h>
 
 #include "pictures/jpeg_image.h"
 #include "tests/support/window_fixture.h"
@@ -16,8 +16,8 @@
 namespace pagefold {
 namespace {
 
-using test::FakeAlbumTest;
 using test::Bytes;
+using test::FakeAlbumTest;
 
 int Red(uint32_t p) { return (p >> 16) & 0xFF; }
 int Green(uint32_t p) { return (p >> 8) & 0xFF; }
@@ -36,7 +36,8 @@ TEST_F(WindowPaintTest, ClosedAlbumShowsTheFrameAndTheCover) {
     EXPECT_EQ(fake_.WindowPosition, (Point{173, 116}));
 
     for (int y = 0; y < 535; y += 7)
-        for (int x = 0; x < 677; x += 7) ASSERT_NE(fake_.ScreenPixel(x, y), FakePlatform::kNeverPainted) << x << "," << y;
+        for (int x = 0; x < 677; x += 7)
+            ASSERT_NE(fake_.ScreenPixel(x, y), FakePlatform::kNeverPainted) << x << "," << y;
     // The wooden frame at the edge, the dark board on the left, the leather
     // cover on the right (20-508, 337-656): red well above green and blue.
     const uint32_t frame = fake_.ScreenPixel(8, 260), board = fake_.ScreenPixel(170, 260);
@@ -70,14 +71,21 @@ TEST_F(WindowPaintTest, RepaintsOnlyWhatChanged) {
     const std::vector<Rect> oldAndNew = {upperRight, Rect{327, 23, 337, 263}};
     EXPECT_EQ(marked([&] { f.upperSheetA.SetWidth(-10); }), oldAndNew);
     const std::vector<Rect> mirroredStrip = {Rect{327, 23, 337, 263}};
-    EXPECT_EQ(marked([&] { f.upperSheetA.SetWidth(0); f.upperSheetA.SetWidth(0); }), mirroredStrip)
+    EXPECT_EQ(marked([&] {
+                  f.upperSheetA.SetWidth(0);
+                  f.upperSheetA.SetWidth(0);
+              }),
+              mirroredStrip)
         << "the old area; width 0 covers nothing; the second set changes nothing";
     EXPECT_EQ(marked([&] { f.cover.SetVisible(false); }), std::vector<Rect>{cover});
     EXPECT_TRUE(marked([&] { f.cover.SetWidth(100); }).empty()) << "a hidden view repaints nothing";
     const std::vector<Rect> narrowCover = {Rect{337, 20, 437, 509}};
     EXPECT_EQ(marked([&] { f.cover.SetVisible(true); }), narrowCover);
     EXPECT_EQ(marked([&] { f.upperLeftPage.Picture.Assign(f.upperSheetA.Picture); }), std::vector<Rect>{upperRight});
-    EXPECT_TRUE(marked([&] { f.cover.SetVisible(false); f.cover.Picture.Assign(f.upperSheetA.Picture); }).size() == 1)
+    EXPECT_TRUE(marked([&] {
+                    f.cover.SetVisible(false);
+                    f.cover.Picture.Assign(f.upperSheetA.Picture);
+                }).size() == 1)
         << "assigning a hidden view's picture repaints nothing";
 }
 
@@ -116,10 +124,9 @@ TEST_F(WindowPaintTest, SkippingHiddenViewsAndReusingRenditionsLeavesEveryPixelA
     // left and right or top and bottom, so that a wrong column or row shows.
     std::vector<Bytes> pictures;
     for (int i = 0; i < 7; ++i)
-        pictures.push_back(i % 2 == 0
-                               ? test::SplitJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i), test::RightColour(i))
-                               : test::TopBottomJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i),
-                                                     test::RightColour(i)));
+        pictures.push_back(
+            i % 2 == 0 ? test::SplitJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i), test::RightColour(i))
+                       : test::TopBottomJpeg(700 + 37 * i, 500 - 23 * i, test::LeftColour(i), test::RightColour(i)));
     OpenAlbum(pictures);
     std::mt19937 random(12345);
     PixelSurface skipped(677, 535), drawn(677, 535);

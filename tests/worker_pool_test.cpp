@@ -80,7 +80,7 @@ TEST(WorkerPoolTest, StoppingWakesIdleWorkersAtOnce) {
     {
         WorkerPool pool(2, "pagefold-test");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both asleep, waiting for work
-    }  // stops and joins
+    }                                                                // stops and joins
     // A worker that slept through its stop would hang the test (bounded by
     // the test run's own time limit) long before this bound.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "a worker slept through its stop";

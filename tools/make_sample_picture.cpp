@@ -47,7 +47,8 @@ std::vector<uint8_t> PaintLandscape(int width, int height, unsigned seed) {
     const Colour hillNear = Mix({40, 110, 40}, {90, 70, 40}, random.Next());
     const Colour hillFar = Mix({90, 130, 150}, {120, 110, 150}, random.Next());
     const Colour water = Mix({30, 70, 120}, {40, 100, 110}, random.Next());
-    const double sunX = 0.2 + 0.6 * random.Next(), sunY = 0.15 + 0.2 * random.Next(), sunR = 0.04 + 0.05 * random.Next();
+    const double sunX = 0.2 + 0.6 * random.Next(), sunY = 0.15 + 0.2 * random.Next(),
+                 sunR = 0.04 + 0.05 * random.Next();
     const double phase1 = random.Next() * 6.28, phase2 = random.Next() * 6.28;
     const double shore = 0.72 + 0.12 * random.Next();
 
@@ -60,8 +61,10 @@ std::vector<uint8_t> PaintLandscape(int width, int height, unsigned seed) {
             Colour c = Mix(skyTop, skyLow, v / shore);
             const double dx = (u - sunX) * aspect, dy = v - sunY;
             const double sun = std::sqrt(dx * dx + dy * dy);
-            if (sun < sunR) c = {255, 240, 200};
-            else if (sun < sunR * 3) c = Mix(c, {255, 230, 180}, (sunR * 3 - sun) / (sunR * 2) * 0.5);
+            if (sun < sunR)
+                c = {255, 240, 200};
+            else if (sun < sunR * 3)
+                c = Mix(c, {255, 230, 180}, (sunR * 3 - sun) / (sunR * 2) * 0.5);
             const double far = 0.45 + 0.08 * std::sin(u * 7 + phase1) + 0.03 * std::sin(u * 23 + phase2);
             const double near = 0.58 + 0.07 * std::sin(u * 4 + phase2) + 0.02 * std::sin(u * 31 + phase1);
             if (v > far) c = Mix(hillFar, skyLow, 0.3 * (1 - (v - far) * 4));
@@ -118,7 +121,8 @@ std::vector<uint8_t> PaintCity(int width, int height, unsigned seed) {
                 c = t.body;
                 const int column = static_cast<int>((u - t.left) * width / 9.0);
                 const int row = static_cast<int>((v - t.top) * height / 12.0);
-                const bool window = std::fmod((u - t.left) * width, 9.0) > 3 && std::fmod((v - t.top) * height, 12.0) > 5;
+                const bool window =
+                    std::fmod((u - t.left) * width, 9.0) > 3 && std::fmod((v - t.top) * height, 12.0) > 5;
                 const double lit = std::fmod(std::sin(column * 12.9898 + row * 78.233 + t.windowSeed) * 43758.5, 1.0);
                 if (window && std::abs(lit) > 0.55) c = Mix({255, 210, 120}, {255, 240, 200}, std::abs(lit));
             }
@@ -141,9 +145,13 @@ std::vector<uint8_t> PaintFlowers(int width, int height, unsigned seed) {
     const int count = 9 + static_cast<int>(random.Next() * 8);
     for (int i = 0; i < count; ++i) {
         const double y = 0.45 + 0.5 * random.Next();
-        flowers.push_back({random.Next(), y, (0.03 + 0.06 * random.Next()) * (0.5 + y),
-                           static_cast<double>(5 + static_cast<int>(random.Next() * 4)), random.Next() * 6.28,
-                           palette[static_cast<int>(random.Next() * 5) % 5], {120, 70, 20}});
+        flowers.push_back({random.Next(),
+                           y,
+                           (0.03 + 0.06 * random.Next()) * (0.5 + y),
+                           static_cast<double>(5 + static_cast<int>(random.Next() * 4)),
+                           random.Next() * 6.28,
+                           palette[static_cast<int>(random.Next() * 5) % 5],
+                           {120, 70, 20}});
     }
     std::sort(flowers.begin(), flowers.end(), [](const Flower& a, const Flower& b) { return a.y < b.y; });
     const double aspect = static_cast<double>(width) / height;
@@ -161,8 +169,10 @@ std::vector<uint8_t> PaintFlowers(int width, int height, unsigned seed) {
                 if (r > 1.1) continue;
                 const double angle = std::atan2(dy, dx);
                 const double petal = 0.55 + 0.45 * std::abs(std::cos(angle * f.petals / 2 + f.phase));
-                if (r < 0.28) c = Mix(f.heart, {200, 150, 40}, r / 0.28);
-                else if (r < petal) c = Mix(f.petal, {255, 255, 255}, 0.25 * (1 - r / petal));
+                if (r < 0.28)
+                    c = Mix(f.heart, {200, 150, 40}, r / 0.28);
+                else if (r < petal)
+                    c = Mix(f.petal, {255, 255, 255}, 0.25 * (1 - r / petal));
             }
             Put(rgb, width, x, y, c, (random.Next() - 0.5) * 14);
         }
@@ -276,16 +286,22 @@ int main(int argc, char** argv) {
     encoding.Quality = quality;
 
     std::vector<uint8_t> pixels;
-    if (scene == "landscape") pixels = PaintLandscape(width, height, seed);
-    else if (scene == "city") pixels = PaintCity(width, height, seed);
-    else if (scene == "flowers") pixels = PaintFlowers(width, height, seed);
-    else if (scene == "lights") pixels = PaintLights(width, height, seed);
-    else return Usage();
+    if (scene == "landscape")
+        pixels = PaintLandscape(width, height, seed);
+    else if (scene == "city")
+        pixels = PaintCity(width, height, seed);
+    else if (scene == "flowers")
+        pixels = PaintFlowers(width, height, seed);
+    else if (scene == "lights")
+        pixels = PaintLights(width, height, seed);
+    else
+        return Usage();
     int components = 3;
     if (gray) {
         std::vector<uint8_t> luma(static_cast<size_t>(width) * height);
         for (size_t i = 0; i < luma.size(); ++i)
-            luma[i] = static_cast<uint8_t>((pixels[i * 3] * 77 + pixels[i * 3 + 1] * 150 + pixels[i * 3 + 2] * 29) >> 8);
+            luma[i] =
+                static_cast<uint8_t>((pixels[i * 3] * 77 + pixels[i * 3 + 1] * 150 + pixels[i * 3 + 2] * 29) >> 8);
         pixels.swap(luma);
         components = 1;
     }

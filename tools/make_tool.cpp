@@ -16,7 +16,6 @@
 #include "album/album_writer.h"
 #include "album/viewer_part.h"
 #include "base/errors.h"
-#include "tools/counted.h"
 #include "base/file_streams.h"
 #include "base/pending_file.h"
 #include "base/terminal_text.h"
@@ -25,6 +24,7 @@
 #include "pictures/jpeg_image.h"
 #include "tools/album_listing.h"
 #include "tools/album_memory.h"
+#include "tools/counted.h"
 #include "tools/orientation.h"
 #include "tools/picture_list.h"
 #include "tools/progress_line.h"
@@ -166,7 +166,8 @@ private:
         std::string trimmed;
         if (upright.TrimmedColumns > 0) trimmed = Counted(static_cast<size_t>(upright.TrimmedColumns), "pixel column");
         if (upright.TrimmedRows > 0)
-            trimmed += (trimmed.empty() ? "" : " and ") + Counted(static_cast<size_t>(upright.TrimmedRows), "pixel row");
+            trimmed +=
+                (trimmed.empty() ? "" : " and ") + Counted(static_cast<size_t>(upright.TrimmedRows), "pixel row");
         return trimmed;
     }
 
@@ -311,10 +312,14 @@ int RunMakeTool(int argc, char** argv) {
                 options.quiet = true;
             } else if (arg == "--sort") {
                 const std::string order = value("--sort");
-                if (order == "name") options.sort = SortOrder::Name;
-                else if (order == "time") options.sort = SortOrder::Time;
-                else if (order == "none") options.sort = SortOrder::None;
-                else throw UsageError("--sort takes name, time or none, not " + order);
+                if (order == "name")
+                    options.sort = SortOrder::Name;
+                else if (order == "time")
+                    options.sort = SortOrder::Time;
+                else if (order == "none")
+                    options.sort = SortOrder::None;
+                else
+                    throw UsageError("--sort takes name, time or none, not " + order);
             } else if (arg == "-h" || arg == "--help") {
                 std::fputs(kUsage, stdout);
                 return 0;

@@ -98,9 +98,12 @@ Bytes SegmentOf(const Bytes& jpeg, const JpegSegment& segment) {
 class TiffInPlace {
 public:
     explicit TiffInPlace(uint8_t* tiff, size_t size) : tiff_(tiff), size_(size) {
-        if (size_ >= 8 && tiff_[0] == 'I' && tiff_[1] == 'I') little_ = true;
-        else if (size_ >= 8 && tiff_[0] == 'M' && tiff_[1] == 'M') little_ = false;
-        else size_ = 0;  // no TIFF header: nothing is read
+        if (size_ >= 8 && tiff_[0] == 'I' && tiff_[1] == 'I')
+            little_ = true;
+        else if (size_ >= 8 && tiff_[0] == 'M' && tiff_[1] == 'M')
+            little_ = false;
+        else
+            size_ = 0;  // no TIFF header: nothing is read
     }
 
     bool SetUpright(int width, int height) {
@@ -151,7 +154,8 @@ private:
         const uint64_t count = Get(ifd, 2);
         for (uint64_t i = 0; i < count && Fits(ifd + 2 + 12 * i, 12); ++i) {
             const uint64_t entry = ifd + 2 + 12 * i;
-            each(entry, static_cast<unsigned>(Get(entry, 2)), static_cast<unsigned>(Get(entry + 2, 2)), Get(entry + 4, 4));
+            each(entry, static_cast<unsigned>(Get(entry, 2)), static_cast<unsigned>(Get(entry + 2, 2)),
+                 Get(entry + 4, 4));
         }
     }
 
@@ -195,7 +199,8 @@ Bytes Upright(const Bytes& image, const Bytes* markers, int orientation) {
             add(SegmentOf(image, segment));
     const std::string comment = kTurnedComment + std::to_string(orientation);
     const size_t commentLength = comment.size() + 2;
-    upright.insert(upright.end(), {0xFF, 0xFE, static_cast<uint8_t>(commentLength >> 8), static_cast<uint8_t>(commentLength)});
+    upright.insert(upright.end(),
+                   {0xFF, 0xFE, static_cast<uint8_t>(commentLength >> 8), static_cast<uint8_t>(commentLength)});
     upright.insert(upright.end(), comment.begin(), comment.end());
     const int64_t rest = own.Header.empty() ? 2 : own.Header.back().At + own.Header.back().Length;
     upright.insert(upright.end(), image.begin() + rest, image.end());
@@ -231,7 +236,9 @@ int TransformFor(int orientation) {
 // Whether the turn moves the stored picture's right edge (its columns'
 // partial block) or bottom edge (its rows') to the top or left, where a
 // lossless turn must trim it.
-bool TrimsColumns(int orientation) { return orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8; }
+bool TrimsColumns(int orientation) {
+    return orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+}
 bool TrimsRows(int orientation) { return orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7; }
 
 // Where stored pixel (x, y) of a w x h picture goes in the upright one.
@@ -265,8 +272,10 @@ UprightPicture Reencoded(const Bytes& jpeg, int orientation) {
             const uint8_t* from = stored.Row(y) + x * channels;
             uint8_t* to = &pixels[(static_cast<size_t>(uy) * static_cast<size_t>(uw) + static_cast<size_t>(ux)) *
                                   static_cast<size_t>(channels)];
-            if (gray) to[0] = stored.Colours()[from[0]].red;
-            else std::memcpy(to, from, 3);
+            if (gray)
+                to[0] = stored.Colours()[from[0]].red;
+            else
+                std::memcpy(to, from, 3);
         }
     TurboJpeg handle(tjInitCompress());
     if (!handle) throw Exception("the encoder cannot start");
@@ -325,7 +334,8 @@ UprightPicture TurnUpright(const Bytes& jpeg, int orientation) {
     const int blockWidth = 8 * frame.MaxH(), blockHeight = 8 * frame.MaxV();
     // Smaller than one block where the turn would trim: nothing would be
     // left, and the library turns it wrongly instead.
-    if ((TrimsColumns(orientation) && frame.Width < blockWidth) || (TrimsRows(orientation) && frame.Height < blockHeight))
+    if ((TrimsColumns(orientation) && frame.Width < blockWidth) ||
+        (TrimsRows(orientation) && frame.Height < blockHeight))
         return Reencoded(jpeg, orientation);
 
     TurboJpeg handle(tjInitTransform());

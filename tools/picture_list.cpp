@@ -135,9 +135,13 @@ std::string SkippedLine(const SkippedFiles& skipped) {
     const bool one = count == 1;
     std::string line = skipped.Folder + ": skipped ";
     switch (skipped.Why) {
-        case SkippedFiles::NotJpeg: line += Counted(count, "file") + (one ? " that is" : " that are") + " not JPEG:"; break;
+        case SkippedFiles::NotJpeg:
+            line += Counted(count, "file") + (one ? " that is" : " that are") + " not JPEG:";
+            break;
         case SkippedFiles::Unreadable: line += Counted(count, "file") + " that cannot be read:"; break;
-        case SkippedFiles::LeadNowhere: line += Counted(count, "link") + (one ? " that leads" : " that lead") + " nowhere:"; break;
+        case SkippedFiles::LeadNowhere:
+            line += Counted(count, "link") + (one ? " that leads" : " that lead") + " nowhere:";
+            break;
     }
     for (const std::string& name : skipped.Names) line += " " + name;
     return line;
@@ -151,7 +155,7 @@ std::string TakenAt(const std::string& path) {
     if (::fstat(file.get(), &info) != 0) return "";
     const std::string taken = ReadPictureMarkers(file.get(), 0, info.st_size).TakenAt;
     if (!taken.empty()) return taken;
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&info.st_mtime, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
@@ -160,13 +164,13 @@ std::string TakenAt(const std::string& path) {
 
 void SortPictures(std::vector<std::string>& pictures, SortOrder order) {
     if (order == SortOrder::Name) {
-        std::stable_sort(pictures.begin(), pictures.end(),
-                         [](const std::string& a, const std::string& b) { return NaturalLess(BaseNameOf(a), BaseNameOf(b)); });
+        std::stable_sort(pictures.begin(), pictures.end(), [](const std::string& a, const std::string& b) {
+            return NaturalLess(BaseNameOf(a), BaseNameOf(b));
+        });
     } else if (order == SortOrder::Time) {
         std::vector<std::pair<std::string, std::string>> keyed;
         for (const std::string& path : pictures) keyed.emplace_back(TakenAt(path), path);
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < keyed.size(); ++i) pictures[i] = std::move(keyed[i].second);
     }
 }

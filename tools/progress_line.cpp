@@ -15,7 +15,7 @@ constexpr auto kMoment = std::chrono::milliseconds(300);
 constexpr auto kInterval = std::chrono::milliseconds(100);
 
 int TerminalWidth() {
-    winsize size {};
+    winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
 }

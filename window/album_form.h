@@ -218,5 +218,4 @@ private:
 std::string MakeToolProposedPath(std::string homeFolder);
 std::string MakeToolSavedText(const std::string& path);
 
-
 }  // namespace pagefold

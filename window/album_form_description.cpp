@@ -6,7 +6,7 @@
 namespace pagefold {
 
 const FormDescription kAlbumForm = {
-    /*Left*/ 200, /*Top*/ 244,
+    /*Left*/ 200,        /*Top*/ 244,
     /*ClientWidth*/ 677, /*ClientHeight*/ 535,
     /*Visible*/ true,
 };
@@ -55,15 +55,13 @@ namespace {
 
 std::unique_ptr<Graphic> MakeBuiltinPicture(BuiltinPicture picture) {
     switch (picture) {
-        case BuiltinPicture::Background:
-            return std::make_unique<Bitmap>(LoadFrameBackground());
+        case BuiltinPicture::Background: return std::make_unique<Bitmap>(LoadFrameBackground());
         case BuiltinPicture::Cover: {
             auto cover = std::make_unique<JpegImage>();
             cover->LoadFromBytes(AlbumCoverJpeg());
             return cover;
         }
-        case BuiltinPicture::None:
-            break;
+        case BuiltinPicture::None: break;
     }
     return nullptr;
 }

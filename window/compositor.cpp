@@ -94,8 +94,7 @@ const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap&
     // picked from the picture itself: the same pixels either way.
     const Bitmap* source = &bitmap;
     if (bitmap.Height() > height && 2 * missing > height) {
-        if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() ||
-            r.rows.Height() != height) {
+        if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() || r.rows.Height() != height) {
             r.rows = RowsPickedFor(bitmap, height);
             r.rowsPixels = bitmap.PixelsId();
             r.rowsGeneration = bitmap.Generation();
@@ -135,7 +134,8 @@ void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::ve
     bool clipCovered = false;
     const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, clip, clipCovered);
     if (!clipCovered)
-        for (int y = clip.Top; y < clip.Bottom; ++y) std::fill(frame.Row(y) + clip.Left, frame.Row(y) + clip.Right, background);
+        for (int y = clip.Top; y < clip.Bottom; ++y)
+            std::fill(frame.Row(y) + clip.Left, frame.Row(y) + clip.Right, background);
 
     for (size_t i = 0; i < bottomToTop.size(); ++i) {
         if (!bitmaps[i] || skip[i]) continue;

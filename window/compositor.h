@@ -36,8 +36,7 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<Pa
 // as ComposeFrame decodes it. The pixels are those ComposeFrame draws.
 class Compositor {
 public:
-    void Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop,
-                 const Rect& area);
+    void Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop, const Rect& area);
 
     // Makes the renditions a coming frame will want, ahead of it: those of
     // the views whose pictures are decoded already (nothing is decoded

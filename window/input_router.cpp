@@ -35,10 +35,9 @@ void InputRouter::Press(MouseButton button, Point client, ShiftState shift, int6
     const Point window = host_.WindowPosition();
     const Point screen{window.X + client.X, window.Y + client.Y};
     const int distance = host_.DoubleClickDistance();
-    const bool doubleClick = lastPressValid_ && lastButton_ == button &&
-                             timeMs - lastTime_ <= host_.DoubleClickTime() &&
-                             std::abs(screen.X - lastScreen_.X) <= distance &&
-                             std::abs(screen.Y - lastScreen_.Y) <= distance;
+    const bool doubleClick =
+        lastPressValid_ && lastButton_ == button && timeMs - lastTime_ <= host_.DoubleClickTime() &&
+        std::abs(screen.X - lastScreen_.X) <= distance && std::abs(screen.Y - lastScreen_.Y) <= distance;
     if (doubleClick) {
         ClearDoubleClick();  // a third press starts afresh
         shift |= kDoubleClick;

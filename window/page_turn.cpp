@@ -15,7 +15,9 @@ void AlbumForm::CloseBook() {
     Book.UpperTurning = &upperSheetB;
     Book.LowerTurning = &lowerSheetB;
     Book.TurnCount = 0;
-    for (PageView* view : {&upperSheetA, &upperSheetB, &upperLeftPage, &lowerSheetA, &lowerSheetB, &lowerLeftPage, &cover}) view->SetWidth(kPageWidth);
+    for (PageView* view :
+         {&upperSheetA, &upperSheetB, &upperLeftPage, &lowerSheetA, &lowerSheetB, &lowerLeftPage, &cover})
+        view->SetWidth(kPageWidth);
     cover.SetVisible(true);
     cover.BringToFront();
     LoadFirstSpread();

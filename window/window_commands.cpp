@@ -37,9 +37,7 @@ void AlbumForm::FollowDrag(int X, int Y) {
     }
 }
 
-void AlbumForm::EndDrag() {
-    Dragging = false;
-}
+void AlbumForm::EndDrag() { Dragging = false; }
 
 void AlbumForm::Exit() { Close(); }
 
@@ -70,13 +68,13 @@ std::string MakeToolProposedPath(std::string folder) {
 }
 
 std::string MakeToolSavedText(const std::string& path) {
-    return "The album's make tool is saved as\n" + path +
-           "\n\nMake an album of your own pictures with it:\n" + path +
+    return "The album's make tool is saved as\n" + path + "\n\nMake an album of your own pictures with it:\n" + path +
            " -o NAME PICTURES...\n\nEvery album made with it carries the tool too.";
 }
 
 void AlbumForm::SaveMakeTool() {
-    const std::optional<std::string> target = platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath(platform_.Desktop().HomeFolder()));
+    const std::optional<std::string> target =
+        platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath(platform_.Desktop().HomeFolder()));
     if (!target) return;
     // The tool is this album's viewer part: read from the open copy, or from
     // the program's file when the album could not be opened.

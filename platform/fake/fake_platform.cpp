@@ -28,9 +28,7 @@ public:
         fake_.pending_ = Union(fake_.pending_, area);
     }
     void PaintNow() override { fake_.Paint(); }
-    void SetIcon(const Bitmap& picture) override {
-        fake_.IconSize = Point{picture.Width(), picture.Height()};
-    }
+    void SetIcon(const Bitmap& picture) override { fake_.IconSize = Point{picture.Width(), picture.Height()}; }
     void Hide() override { fake_.Hidden = true; }
     void Close() override { fake_.Closed = true; }
 

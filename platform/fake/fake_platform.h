@@ -125,8 +125,8 @@ public:
     std::deque<std::optional<std::string>> SavePathAnswers;
     std::vector<Rect> Invalidations;  // every area the window marked
     std::vector<Point> WindowMoves;   // every position change after showing
-    int Paints = 0;                    // paints that reached the window
-    int AbandonedPaints = 0;           // of those, the ones the window abandoned
+    int Paints = 0;                   // paints that reached the window
+    int AbandonedPaints = 0;          // of those, the ones the window abandoned
     bool Shown = false;
     bool Hidden = false;
     bool Closed = false;

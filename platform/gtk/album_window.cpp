@@ -83,8 +83,8 @@ GdkPixbuf* IconPicture(const Bitmap& picture, int size) {
     g_object_unref(whole);
     GdkPixbuf* square = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
     gdk_pixbuf_fill(square, 0x00000000);
-    gdk_pixbuf_composite(fitted, square, (size - fw) / 2, (size - fh) / 2, fw, fh, (size - fw) / 2, (size - fh) / 2, 1, 1,
-                         GDK_INTERP_NEAREST, 255);
+    gdk_pixbuf_composite(fitted, square, (size - fw) / 2, (size - fh) / 2, fw, fh, (size - fw) / 2, (size - fh) / 2, 1,
+                         1, GDK_INTERP_NEAREST, 255);
     g_object_unref(fitted);
     return square;
 }

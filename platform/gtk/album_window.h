@@ -81,7 +81,7 @@ private:
     // The button held since a press, where it went down (0: none).
     guint pressedButton_ = 0;
     double pressX_ = 0, pressY_ = 0;
-    Rect pending_{};    // marked and not yet painted
+    Rect pending_{};  // marked and not yet painted
     guint paintIdle_ = 0;
     bool leftHeld_ = false;
     bool closing_ = false;

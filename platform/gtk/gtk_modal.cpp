@@ -71,16 +71,19 @@ void GtkModalServices::ErrorReport(const std::string& text) {
     }
     deferred_.push_back(text);
     if (!deferredIdle_)
-        deferredIdle_ = g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer data) -> gboolean {
-            auto* self = static_cast<GtkModalServices*>(data);
-            self->deferredIdle_ = 0;
-            while (!self->deferred_.empty()) {
-                const std::string next = self->deferred_.front();
-                self->deferred_.pop_front();
-                self->ShowErrorReport(next);
-            }
-            return G_SOURCE_REMOVE;
-        }, this, nullptr);
+        deferredIdle_ = g_idle_add_full(
+            G_PRIORITY_HIGH,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<GtkModalServices*>(data);
+                self->deferredIdle_ = 0;
+                while (!self->deferred_.empty()) {
+                    const std::string next = self->deferred_.front();
+                    self->deferred_.pop_front();
+                    self->ShowErrorReport(next);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
 }
 
 void GtkModalServices::ShowErrorReport(const std::string& text) {

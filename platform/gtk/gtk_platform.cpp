@@ -44,7 +44,7 @@ public:
                 desktop = monitor;
             } else {
                 desktop = Rect{std::min(desktop.Left, monitor.Left), std::min(desktop.Top, monitor.Top),
-                                std::max(desktop.Right, monitor.Right), std::max(desktop.Bottom, monitor.Bottom)};
+                               std::max(desktop.Right, monitor.Right), std::max(desktop.Bottom, monitor.Bottom)};
             }
         }
         return desktop;

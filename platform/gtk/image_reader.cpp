@@ -31,16 +31,15 @@ GdkPixbuf* LoadPixbuf(const std::string& path) {
     }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     Loading loading;
-    g_signal_connect(loader, "size-prepared",
-                     G_CALLBACK(+[](GdkPixbufLoader* self, gint width, gint height, gpointer data) {
-                         auto* state = static_cast<Loading*>(data);
-                         state->tooLarge = width <= 0 || height <= 0 ||
-                                           Bitmap::RowBytesFor(width, 24) * static_cast<uint64_t>(height) >
-                                               kMaxBitmapBytes;
-                         // A size of 0 tells the reader to allocate nothing: it is closed at once.
-                         if (state->tooLarge) gdk_pixbuf_loader_set_size(self, 0, 0);
-                     }),
-                     &loading);
+    g_signal_connect(
+        loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* self, gint width, gint height, gpointer data) {
+            auto* state = static_cast<Loading*>(data);
+            state->tooLarge = width <= 0 || height <= 0 ||
+                              Bitmap::RowBytesFor(width, 24) * static_cast<uint64_t>(height) > kMaxBitmapBytes;
+            // A size of 0 tells the reader to allocate nothing: it is closed at once.
+            if (state->tooLarge) gdk_pixbuf_loader_set_size(self, 0, 0);
+        }),
+        &loading);
     std::vector<guchar> block(1 << 16);
     GError* failure = nullptr;
     bool fed = true;

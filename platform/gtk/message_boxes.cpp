@@ -66,9 +66,12 @@ std::string MnemonicLabel(const std::string& caption) {
         const char c = caption[i];
         if (c == '&' && i + 1 < caption.size()) {
             ++i;
-            if (caption[i] == '&') label += '&';
-            else if (caption[i] == '_') label += "__";
-            else label += std::string("_") + caption[i];
+            if (caption[i] == '&')
+                label += '&';
+            else if (caption[i] == '_')
+                label += "__";
+            else
+                label += std::string("_") + caption[i];
         } else if (c == '_') {
             label += "__";
         } else {
@@ -99,12 +102,13 @@ int RunDialog(GtkWidget* dialog, void (*beforeShowing)(GtkWidget* dialog)) {
     } state{g_main_loop_new(nullptr, FALSE)};
     // The dialog stays ours for the whole run, whatever closes it.
     g_object_ref(dialog);
-    const gulong answered = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
-                                                 auto* s = static_cast<State*>(data);
-                                                 s->response = response;
-                                                 g_main_loop_quit(s->loop);
-                                             }),
-                                             &state);
+    const gulong answered =
+        g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                             auto* s = static_cast<State*>(data);
+                             s->response = response;
+                             g_main_loop_quit(s->loop);
+                         }),
+                         &state);
     // Esc and the window manager's close button ask to delete the window:
     // GtkDialog answers GTK_RESPONSE_DELETE_EVENT first, and then GTK would
     // destroy the box under its caller. The answer is enough.

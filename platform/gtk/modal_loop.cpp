@@ -39,8 +39,7 @@ void OnTerminationSignal(int) {
 
 gboolean OnWake(gint fd, GIOCondition, gpointer) {
     char bytes[64];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
-    }
+    while (::read(fd, bytes, sizeof bytes) > 0) {}
     EndAllLoops();
     return G_SOURCE_CONTINUE;  // a second signal finds nothing more to end
 }

@@ -20,13 +20,13 @@ bool DrawFitted(Graphic* graphic, GtkWidget* widget, cairo_t* cr) {
         const Bitmap* bitmap = graphic->DrawingBitmap();
         if (!bitmap || bitmap->Empty()) return true;
         const Rect fit = ScaledFit(graphic->Width(), graphic->Height(), gtk_widget_get_allocated_width(widget),
-                                    gtk_widget_get_allocated_height(widget));
+                                   gtk_widget_get_allocated_height(widget));
         if (fit.IsEmpty()) return true;
         PixelSurface surface(fit.Width(), fit.Height());
         StretchDraw(surface, Rect{0, 0, fit.Width(), fit.Height()}, Rect{0, 0, fit.Width(), fit.Height()}, *bitmap);
-        cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(surface.Data()), CAIRO_FORMAT_RGB24, surface.Width(),
-            surface.Height(), surface.Width() * 4);
+        cairo_surface_t* image =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(surface.Data()), CAIRO_FORMAT_RGB24,
+                                                surface.Width(), surface.Height(), surface.Width() * 4);
         cairo_set_source_surface(cr, image, fit.Left, fit.Top);
         cairo_paint(cr);
         cairo_surface_destroy(image);
@@ -124,10 +124,9 @@ PictureColumnWidget::PictureColumnWidget(PictureColumnModel& model) : model_(mod
                          return FALSE;
                      }),
                      this);
-    g_signal_connect(PreviewButton, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
-                         static_cast<PictureColumnWidget*>(self)->OpenPreview();
-                     }),
-                     this);
+    g_signal_connect(
+        PreviewButton, "clicked",
+        G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<PictureColumnWidget*>(self)->OpenPreview(); }), this);
     gtk_widget_show_all(Root);
     // The dialog may be destroyed before this column goes (Esc, the window
     // manager's close button): every widget the column touches stays alive
@@ -157,13 +156,15 @@ gboolean PictureColumnWidget::OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpoi
     if (!column->model_.PictureReady()) return FALSE;  // drawn once it is decoded
     if (!DrawFitted(column->model_.Picture(), widget, cr) && !column->failureIdle_) {
         // The panel says so once the paint is over.
-        column->failureIdle_ = g_idle_add(+[](gpointer data) -> gboolean {
-            auto* c = static_cast<PictureColumnWidget*>(data);
-            c->failureIdle_ = 0;
-            c->model_.DrawFailed();
-            c->Refresh();
-            return G_SOURCE_REMOVE;
-        }, column);
+        column->failureIdle_ = g_idle_add(
+            +[](gpointer data) -> gboolean {
+                auto* c = static_cast<PictureColumnWidget*>(data);
+                c->failureIdle_ = 0;
+                c->model_.DrawFailed();
+                c->Refresh();
+                return G_SOURCE_REMOVE;
+            },
+            column);
     }
     return FALSE;
 }

@@ -45,7 +45,8 @@ GtkWidget* BuildPreviewForm(Graphic* picture, GtkWindow* owner) {
         size = PreviewClientSize(Point{picture->Width(), picture->Height()}, size, size,
                                  Point{screen.width, screen.height});
     gtk_window_set_default_size(GTK_WINDOW(window), size.X, size.Y);
-    gtk_window_move(GTK_WINDOW(window), screen.x + (screen.width - size.X) / 2, screen.y + (screen.height - size.Y) / 2);
+    gtk_window_move(GTK_WINDOW(window), screen.x + (screen.width - size.X) / 2,
+                    screen.y + (screen.height - size.Y) / 2);
     return window;
 }
 

@@ -70,7 +70,8 @@ GtkSavePictureDialog::~GtkSavePictureDialog() {
     for (GtkFileFilter* filter : Filters) g_object_unref(filter);
 }
 
-std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column) {
+std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialogRequest& request,
+                                                                PictureColumnModel& column) {
     auto built = std::make_unique<GtkSavePictureDialog>();
     built->Dialog = SaveChooser("Save As");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(built->Dialog);
@@ -82,8 +83,8 @@ std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialog
         size_t start = 0;
         for (;;) {
             const size_t semicolon = type.Pattern.find(';', start);
-            const std::string one = type.Pattern.substr(start, semicolon == std::string::npos ? std::string::npos
-                                                                                               : semicolon - start);
+            const std::string one =
+                type.Pattern.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
             if (!one.empty()) gtk_file_filter_add_pattern(filter, one.c_str());
             if (semicolon == std::string::npos) break;
             start = semicolon + 1;
@@ -103,18 +104,19 @@ std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialog
         PictureColumnModel* model;
         PictureColumnWidget* widget;
     };
-    g_signal_connect_data(built->Dialog, "update-preview", G_CALLBACK(+[](GtkFileChooser* dialog, gpointer data) {
-                              auto* link = static_cast<Link*>(data);
-                              const std::string path = Take(gtk_file_chooser_get_preview_filename(dialog));
-                              if (!path.empty()) {
-                                  link->model->Select(path);
-                                  link->widget->Refresh();
-                              }
-                              // The column stays, whatever is selected.
-                              gtk_file_chooser_set_preview_widget_active(dialog, TRUE);
-                          }),
-                          new Link{&column, built->Column.get()},
-                          [](gpointer data, GClosure*) { delete static_cast<Link*>(data); }, GConnectFlags{});
+    g_signal_connect_data(
+        built->Dialog, "update-preview", G_CALLBACK(+[](GtkFileChooser* dialog, gpointer data) {
+            auto* link = static_cast<Link*>(data);
+            const std::string path = Take(gtk_file_chooser_get_preview_filename(dialog));
+            if (!path.empty()) {
+                link->model->Select(path);
+                link->widget->Refresh();
+            }
+            // The column stays, whatever is selected.
+            gtk_file_chooser_set_preview_widget_active(dialog, TRUE);
+        }),
+        new Link{&column, built->Column.get()}, [](gpointer data, GClosure*) { delete static_cast<Link*>(data); },
+        GConnectFlags{});
     return built;
 }
 

@@ -26,7 +26,8 @@ struct GtkSavePictureDialog {
     int FilterIndex() const;  // 1-based, as the dialog shows it now
     ~GtkSavePictureDialog();
 };
-std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column);
+std::unique_ptr<GtkSavePictureDialog> BuildGtkSavePictureDialog(const SaveDialogRequest& request,
+                                                                PictureColumnModel& column);
 
 std::optional<SaveDialogResult> RunSavePictureDialog(const SaveDialogRequest& request, PictureColumnModel& column,
                                                      const std::function<void(const SaveDialogSession*)>& session);

@@ -39,7 +39,10 @@ public:
     void MouseReleased(MouseButton button, Point client, ShiftState shift) override {
         Events.push_back("release " + Name(button) + At(client) + Flags(shift));
     }
-    void MouseMoved(Point client, ShiftState) override { LastMove = client; ++Moves; }
+    void MouseMoved(Point client, ShiftState) override {
+        LastMove = client;
+        ++Moves;
+    }
     void CaptureLost() override { Events.push_back("capture lost"); }
     void KeyPressed(uint16_t key, ShiftState shift) override { Keys.push_back({key, shift}); }
     void ContextMenuRequested() override { Events.push_back("context menu"); }
@@ -143,9 +146,9 @@ TEST_F(GtkAlbumWindowTest, MouseInputArrivesInClientPixelsOnceAPress) {
     }
     Button(3, true);
     Button(3, false);
-    EXPECT_EQ(client_.Events, (std::vector<std::string>{"press left (20,30) L", "release left (20,30)",
-                                                        "press left (20,30) L", "release left (20,30)",
-                                                        "press right (20,30) R", "release right (20,30)"}));
+    EXPECT_EQ(client_.Events,
+              (std::vector<std::string>{"press left (20,30) L", "release left (20,30)", "press left (20,30) L",
+                                        "release left (20,30)", "press right (20,30) R", "release right (20,30)"}));
 }
 
 TEST_F(GtkAlbumWindowTest, LeftPressFollowsThePointerOutsideOtherButtonsDoNot) {
@@ -161,8 +164,8 @@ TEST_F(GtkAlbumWindowTest, LeftPressFollowsThePointerOutsideOtherButtonsDoNot) {
     PointerTo(kAt.X + 260, kAt.Y + 160);
     EXPECT_EQ(client_.Moves, moves) << "no move outside without the left button";
     Button(3, false);
-    EXPECT_EQ(client_.Events, (std::vector<std::string>{"press left (20,30) L", "release left (250,150)",
-                                                        "press right (20,30) R"}));
+    EXPECT_EQ(client_.Events,
+              (std::vector<std::string>{"press left (20,30) L", "release left (250,150)", "press right (20,30) R"}));
 }
 
 TEST_F(GtkAlbumWindowTest, AGrabThatTakesThePointerEndsTheLeftPressAsCaptureLost) {
@@ -195,8 +198,9 @@ TEST_F(GtkAlbumWindowTest, EveryKeyReachesTheWindowAndTheMenuKeysAskForTheMenu) 
     test::Key(GDK_KEY_Shift_L, false);
     test::Tap(GDK_KEY_Right);
     using K = std::pair<uint16_t, ShiftState>;
-    EXPECT_EQ(client_.Keys, (std::vector<K>{{key::Tab, 0}, {key::Shift, 0}, {key::Tab, kShiftKey}, {key::F10, kShiftKey},
-                                            {key::Right, 0}}))
+    EXPECT_EQ(
+        client_.Keys,
+        (std::vector<K>{{key::Tab, 0}, {key::Shift, 0}, {key::Tab, kShiftKey}, {key::F10, kShiftKey}, {key::Right, 0}}))
         << "Tab and Shift+Tab reach the window, which applies the focus rule itself";
     EXPECT_EQ(client_.Events, std::vector<std::string>{"context menu"}) << "Shift+F10";
 }
@@ -221,10 +225,12 @@ TEST_F(GtkAlbumWindowTest, AnErrorFoundWhilePaintingIsReportedRightAfterThePaint
     OnModalShown = [](GtkWidget* box) {
         ++opened;
         openedWhilePainting = openedWhilePainting || painting;
-        g_idle_add(+[](gpointer b) -> gboolean {
-            gtk_dialog_response(GTK_DIALOG(b), GTK_RESPONSE_OK);
-            return G_SOURCE_REMOVE;
-        }, box);
+        g_idle_add(
+            +[](gpointer b) -> gboolean {
+                gtk_dialog_response(GTK_DIALOG(b), GTK_RESPONSE_OK);
+                return G_SOURCE_REMOVE;
+            },
+            box);
     };
     window_->Invalidate(Rect{0, 0, 50, 50});
     window_->PaintNow();

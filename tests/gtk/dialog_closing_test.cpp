@@ -40,9 +40,10 @@ const char* NameOf(Way way) {
 
 // Every child of `widget`, the toolkit's own inner ones too.
 void ForEachChild(GtkWidget* widget, const std::function<void(GtkWidget*)>& each) {
-    gtk_container_forall(GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer data) {
-        (*static_cast<const std::function<void(GtkWidget*)>*>(data))(child);
-    }, const_cast<std::function<void(GtkWidget*)>*>(&each));
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        +[](GtkWidget* child, gpointer data) { (*static_cast<const std::function<void(GtkWidget*)>*>(data))(child); },
+        const_cast<std::function<void(GtkWidget*)>*>(&each));
 }
 
 // The button of `window` whose label is one of `labels`, or nullptr.
@@ -106,8 +107,10 @@ gboolean CloseWhenActive(gpointer data) {
                 break;
             }
             EXPECT_NE(button, nullptr) << "no button " << plan.buttons.front();
-            if (button) gtk_button_clicked(GTK_BUTTON(button));
-            else gtk_window_close(GTK_WINDOW(window));
+            if (button)
+                gtk_button_clicked(GTK_BUTTON(button));
+            else
+                gtk_window_close(GTK_WINDOW(window));
             break;
         }
     }
@@ -217,8 +220,8 @@ TEST_P(SaveDialogClosingTest, TheMakeToolsDialogClosesWithNothingChosen) {
 std::string WayName(const ::testing::TestParamInfo<Way>& way) {
     return way.param == Way::Escape ? "Escape" : way.param == Way::CloseRequest ? "CloseRequest" : "Button";
 }
-INSTANTIATE_TEST_SUITE_P(EveryWay, DialogClosingTest,
-                         ::testing::Values(Way::Escape, Way::CloseRequest, Way::Button), WayName);
+INSTANTIATE_TEST_SUITE_P(EveryWay, DialogClosingTest, ::testing::Values(Way::Escape, Way::CloseRequest, Way::Button),
+                         WayName);
 INSTANTIATE_TEST_SUITE_P(EveryWay, SaveDialogClosingTest,
                          ::testing::Values(Way::Escape, Way::CloseRequest, Way::Button), WayName);
 

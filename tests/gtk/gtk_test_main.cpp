@@ -18,8 +18,7 @@ namespace pagefold::test {
 void Pump(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+        while (g_main_context_iteration(nullptr, FALSE)) {}
         g_usleep(1000);
     }
 }
@@ -27,8 +26,7 @@ void Pump(int ms) {
 bool PumpUntil(const std::function<bool()>& done, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+        while (g_main_context_iteration(nullptr, FALSE)) {}
         if (done()) return true;
         g_usleep(1000);
     }
@@ -100,11 +98,12 @@ int main(int argc, char** argv) {
     // A critical or a warning from the toolkit is a fault of ours (a widget
     // used after it went, a wrong argument): it fails the test it happens in.
     for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GdkPixbuf"})
-        g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                          +[](const gchar* logDomain, GLogLevelFlags, const gchar* message, gpointer) {
-                              ADD_FAILURE() << logDomain << ": " << message;
-                          },
-                          nullptr);
+        g_log_set_handler(
+            domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            +[](const gchar* logDomain, GLogLevelFlags, const gchar* message, gpointer) {
+                ADD_FAILURE() << logDomain << ": " << message;
+            },
+            nullptr);
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;

@@ -79,15 +79,17 @@ TEST(MessageBoxTest, EnterAndEscBothAnswerTheRefusal) {
         GtkWidget* box = BuildRefusalMessage("Holiday", "The application is already running!");
         g_object_set_data(G_OBJECT(box), "key", GUINT_TO_POINTER(key));
         // The key is typed once the box is on screen with the focus.
-        g_timeout_add(50, +[](gpointer data) -> gboolean {
-            auto* b = static_cast<GtkWidget*>(data);
-            if (!gtk_window_is_active(GTK_WINDOW(b))) return G_SOURCE_CONTINUE;
-            test::Tap(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(b), "key")));
-            return G_SOURCE_REMOVE;
-        }, box);
+        g_timeout_add(
+            50,
+            +[](gpointer data) -> gboolean {
+                auto* b = static_cast<GtkWidget*>(data);
+                if (!gtk_window_is_active(GTK_WINDOW(b))) return G_SOURCE_CONTINUE;
+                test::Tap(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(b), "key")));
+                return G_SOURCE_REMOVE;
+            },
+            box);
         const int answer = RunDialog(box);
-        EXPECT_TRUE(key == GDK_KEY_Return ? answer == GTK_RESPONSE_OK : answer == GTK_RESPONSE_DELETE_EVENT)
-            << answer;
+        EXPECT_TRUE(key == GDK_KEY_Return ? answer == GTK_RESPONSE_OK : answer == GTK_RESPONSE_DELETE_EVENT) << answer;
         EXPECT_FALSE(gtk_widget_get_visible(box));
         gtk_widget_destroy(box);
     }
@@ -124,31 +126,33 @@ TEST(PopupMenuTest, OpensAtThePointChosenByAccessKeyWhileTimersTick) {
         int* ticks;
     } seen;
     seen.ticks = &ticks;
-    g_timeout_add(50, +[](gpointer data) -> gboolean {
-        auto* s = static_cast<Seen*>(data);
-        if (!shownMenu || !gtk_widget_get_mapped(shownMenu)) return G_SOURCE_CONTINUE;
-        if (s->ticksAtOpen < 0) {
-            s->ticksAtOpen = *s->ticks;
-            s->openedAt = g_get_monotonic_time();
-            return G_SOURCE_CONTINUE;
-        }
-        s->ticksWhileOpen = *s->ticks - s->ticksAtOpen;
-        if (s->ticksWhileOpen <= 5 && g_get_monotonic_time() - s->openedAt < 5 * G_USEC_PER_SEC)
-            return G_SOURCE_CONTINUE;
-        gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(shownMenu)), &s->x, &s->y);
-        GList* items = gtk_container_get_children(GTK_CONTAINER(shownMenu));
-        for (GList* l = items; l; l = l->next) {
-            s->labels.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)));
-            if (GTK_IS_CHECK_MENU_ITEM(l->data))
-                s->autoChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data));
-        }
-        g_list_free(items);
-        test::Tap(GDK_KEY_a);
-        return G_SOURCE_REMOVE;
-    }, &seen);
+    g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+            auto* s = static_cast<Seen*>(data);
+            if (!shownMenu || !gtk_widget_get_mapped(shownMenu)) return G_SOURCE_CONTINUE;
+            if (s->ticksAtOpen < 0) {
+                s->ticksAtOpen = *s->ticks;
+                s->openedAt = g_get_monotonic_time();
+                return G_SOURCE_CONTINUE;
+            }
+            s->ticksWhileOpen = *s->ticks - s->ticksAtOpen;
+            if (s->ticksWhileOpen <= 5 && g_get_monotonic_time() - s->openedAt < 5 * G_USEC_PER_SEC)
+                return G_SOURCE_CONTINUE;
+            gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(shownMenu)), &s->x, &s->y);
+            GList* items = gtk_container_get_children(GTK_CONTAINER(shownMenu));
+            for (GList* l = items; l; l = l->next) {
+                s->labels.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)));
+                if (GTK_IS_CHECK_MENU_ITEM(l->data))
+                    s->autoChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data));
+            }
+            g_list_free(items);
+            test::Tap(GDK_KEY_a);
+            return G_SOURCE_REMOVE;
+        },
+        &seen);
     const int chosen = modal.PopupMenu(Point{400, 300}, {MenuEntry{"&Close"}, MenuEntry{"&Exit"},
-                                                          MenuEntry{"&Auto", true, true},
-                                                          MenuEntry{"&Save All As..."}});
+                                                         MenuEntry{"&Auto", true, true}, MenuEntry{"&Save All As..."}});
     OnModalShown = nullptr;
     EXPECT_EQ(chosen, 2) << "&Auto";
     EXPECT_EQ(seen.labels, (std::vector<std::string>{"_Close", "_Exit", "_Auto", "_Save All As..."}));
@@ -160,10 +164,13 @@ TEST(PopupMenuTest, OpensAtThePointChosenByAccessKeyWhileTimersTick) {
 
 TEST(PopupMenuTest, EscDismissesTheMenuWithNoChoice) {
     GtkModalServices modal("Holiday");
-    g_timeout_add(300, +[](gpointer) {
-        test::Tap(GDK_KEY_Escape);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        300,
+        +[](gpointer) {
+            test::Tap(GDK_KEY_Escape);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     EXPECT_EQ(modal.PopupMenu(Point{100, 100}, {MenuEntry{"&Close"}, MenuEntry{"&Exit"}}), -1);
 }
 

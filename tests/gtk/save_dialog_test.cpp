@@ -136,7 +136,8 @@ TEST_F(SaveDialogTest, TheDialogsFitTheScreenWithTheirButtonsOnIt) {
         }
         FitOnMonitor(dialog);
         gtk_widget_show(dialog);
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(dialog) && gtk_widget_get_allocated_width(dialog) > 1; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return gtk_widget_get_mapped(dialog) && gtk_widget_get_allocated_width(dialog) > 1; }));
         test::Pump(100);
         GdkRectangle frame;
         gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
@@ -152,9 +153,12 @@ TEST_F(SaveDialogTest, TheDialogsFitTheScreenWithTheirButtonsOnIt) {
                     std::string(gtk_button_get_label(GTK_BUTTON(widget))) == name)
                     button = widget;
                 if (GTK_IS_CONTAINER(widget))
-                    gtk_container_forall(GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer f) {
-                        (*static_cast<std::function<void(GtkWidget*)>*>(f))(child);
-                    }, &find);
+                    gtk_container_forall(
+                        GTK_CONTAINER(widget),
+                        +[](GtkWidget* child, gpointer f) {
+                            (*static_cast<std::function<void(GtkWidget*)>*>(f))(child);
+                        },
+                        &find);
             };
             find(dialog);
             ASSERT_NE(button, nullptr) << name;

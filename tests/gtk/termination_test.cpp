@@ -26,15 +26,20 @@ namespace {
     GtkModalServices modal("Holiday");
     GMainLoop* program = g_main_loop_new(nullptr, FALSE);
     // The box opens inside the program's loop; the signal comes while it is open.
-    g_idle_add(+[](gpointer data) -> gboolean {
-        auto* m = static_cast<GtkModalServices*>(data);
-        g_timeout_add(300, +[](gpointer s) -> gboolean {
-            std::raise(GPOINTER_TO_INT(s));
+    g_idle_add(
+        +[](gpointer data) -> gboolean {
+            auto* m = static_cast<GtkModalServices*>(data);
+            g_timeout_add(
+                300,
+                +[](gpointer s) -> gboolean {
+                    std::raise(GPOINTER_TO_INT(s));
+                    return G_SOURCE_REMOVE;
+                },
+                g_object_get_data(G_OBJECT(gdk_display_get_default()), "signal"));
+            m->ErrorReport("Stream read error.");
             return G_SOURCE_REMOVE;
-        }, g_object_get_data(G_OBJECT(gdk_display_get_default()), "signal"));
-        m->ErrorReport("Stream read error.");
-        return G_SOURCE_REMOVE;
-    }, &modal);
+        },
+        &modal);
     g_object_set_data(G_OBJECT(gdk_display_get_default()), "signal", GINT_TO_POINTER(signal));
     RunLoop(program);
     if (!ProgramEnding()) std::exit(2);
@@ -60,28 +65,36 @@ namespace {
     } run{&modal, folder / "photo1.bmp"};
     // Once the dialog is up: Save, which asks whether to replace the file.
     OnModalShown = [](GtkWidget* dialog) {
-        g_timeout_add(100, +[](gpointer data) -> gboolean {
-            gtk_dialog_response(GTK_DIALOG(data), GTK_RESPONSE_ACCEPT);  // returns once the question is answered
-            return G_SOURCE_REMOVE;
-        }, dialog);
+        g_timeout_add(
+            100,
+            +[](gpointer data) -> gboolean {
+                gtk_dialog_response(GTK_DIALOG(data), GTK_RESPONSE_ACCEPT);  // returns once the question is answered
+                return G_SOURCE_REMOVE;
+            },
+            dialog);
         OnModalShown = nullptr;
     };
     // The signal comes while the question is on screen.
-    g_timeout_add(20, +[](gpointer) -> gboolean {
-        GList* windows = gtk_window_list_toplevels();
-        bool asking = false;
-        for (GList* l = windows; l; l = l->next)
-            asking = asking || (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)));
-        g_list_free(windows);
-        if (!asking) return G_SOURCE_CONTINUE;
-        std::raise(SIGTERM);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    g_idle_add(+[](gpointer data) -> gboolean {
-        auto* r = static_cast<Run*>(data);
-        r->answer = r->modal->AskSavePath("Save the Album's Make Tool", r->proposed);
-        return G_SOURCE_REMOVE;
-    }, &run);
+    g_timeout_add(
+        20,
+        +[](gpointer) -> gboolean {
+            GList* windows = gtk_window_list_toplevels();
+            bool asking = false;
+            for (GList* l = windows; l; l = l->next)
+                asking = asking || (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)));
+            g_list_free(windows);
+            if (!asking) return G_SOURCE_CONTINUE;
+            std::raise(SIGTERM);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    g_idle_add(
+        +[](gpointer data) -> gboolean {
+            auto* r = static_cast<Run*>(data);
+            r->answer = r->modal->AskSavePath("Save the Album's Make Tool", r->proposed);
+            return G_SOURCE_REMOVE;
+        },
+        &run);
     alarm(20);  // a loop that does not end fails the test, not the run
     RunLoop(run.program);
     if (!ProgramEnding()) std::exit(2);

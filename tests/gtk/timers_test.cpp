@@ -44,14 +44,20 @@ TEST(GtkTimersTest, RepaintsAndInputComeBeforeADueTick) {
     std::vector<std::string> order;
     const int id = timers.StartTimer(1, [&] { order.push_back("tick"); });
     ::usleep(5 * 1000);  // the tick is due
-    g_idle_add_full(GDK_PRIORITY_REDRAW, +[](gpointer data) -> gboolean {
-        static_cast<std::vector<std::string>*>(data)->push_back("repaint");
-        return G_SOURCE_REMOVE;
-    }, &order, nullptr);
-    g_timeout_add_full(G_PRIORITY_DEFAULT, 0, +[](gpointer data) -> gboolean {
-        static_cast<std::vector<std::string>*>(data)->push_back("input");
-        return G_SOURCE_REMOVE;
-    }, &order, nullptr);
+    g_idle_add_full(
+        GDK_PRIORITY_REDRAW,
+        +[](gpointer data) -> gboolean {
+            static_cast<std::vector<std::string>*>(data)->push_back("repaint");
+            return G_SOURCE_REMOVE;
+        },
+        &order, nullptr);
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 0,
+        +[](gpointer data) -> gboolean {
+            static_cast<std::vector<std::string>*>(data)->push_back("input");
+            return G_SOURCE_REMOVE;
+        },
+        &order, nullptr);
     while (order.size() < 3) g_main_context_iteration(nullptr, TRUE);
     timers.StopTimer(id);
     EXPECT_EQ(order, (std::vector<std::string>{"input", "repaint", "tick"}));

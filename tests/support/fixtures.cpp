@@ -32,21 +32,25 @@ Bytes Paint(int width, int height, ColourAt colourAt, const JpegEncoding& encodi
 }  // namespace
 
 Bytes FlatJpeg(int width, int height, Rgb colour, const JpegEncoding& encoding) {
-    return Paint(width, height, [&](int, int) { return colour; }, encoding);
+    return Paint(
+        width, height, [&](int, int) { return colour; }, encoding);
 }
 
 Bytes SplitJpeg(int width, int height, Rgb left, Rgb right, const JpegEncoding& encoding) {
-    return Paint(width, height, [&](int x, int) { return x < width / 2 ? left : right; }, encoding);
+    return Paint(
+        width, height, [&](int x, int) { return x < width / 2 ? left : right; }, encoding);
 }
 
 Bytes TopBottomJpeg(int width, int height, Rgb top, Rgb bottom, const JpegEncoding& encoding) {
-    return Paint(width, height, [&](int, int y) { return y < height / 2 ? top : bottom; }, encoding);
+    return Paint(
+        width, height, [&](int, int y) { return y < height / 2 ? top : bottom; }, encoding);
 }
 
 Bytes GrayRampJpeg(int width, int height) {
     Bytes gray(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) gray[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(x * 255 / (width - 1));
+        for (int x = 0; x < width; ++x)
+            gray[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(x * 255 / (width - 1));
     return EncodeJpeg(gray.data(), width, height, 1, JpegEncoding{95});
 }
 
@@ -74,8 +78,7 @@ Bytes WithBrokenSecondScan(Bytes progressive) {
     return progressive;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 Bytes RawAlbum(const Bytes& viewer, const std::vector<Bytes>& pictures, const std::vector<int32_t>& offsets,
                int32_t count) {

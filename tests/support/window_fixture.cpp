@@ -2,14 +2,13 @@
 
 #include <cstdlib>
 
-
 namespace pagefold::test {
 namespace {
 
 constexpr Rgb kLeft[kMaxColouredPictures] = {{230, 30, 30},  {30, 200, 30},  {30, 30, 230},  {230, 230, 30},
                                              {230, 30, 230}, {30, 230, 230}, {240, 140, 20}, {120, 20, 160}};
 constexpr Rgb kRight[kMaxColouredPictures] = {{245, 245, 245}, {180, 240, 120}, {128, 128, 128}, {120, 70, 20},
-                                              {250, 160, 190}, {20, 20, 110},  {130, 130, 20},  {20, 120, 120}};
+                                              {250, 160, 190}, {20, 20, 110},   {130, 130, 20},  {20, 120, 120}};
 
 bool Close(Rgb a, uint32_t pixel) {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
@@ -36,8 +35,8 @@ Seen Identify(uint32_t pixel) {
 void FakeAlbum::OpenAlbum(const std::vector<Bytes>& pictures) {
     // Laid out by hand, so that a picture the maker would refuse can be in it.
     const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
-    WriteFile(AlbumPath(), RawAlbum(viewer, pictures, TrueOffsets(viewer, pictures),
-                                    static_cast<int32_t>(pictures.size())));
+    WriteFile(AlbumPath(),
+              RawAlbum(viewer, pictures, TrueOffsets(viewer, pictures), static_cast<int32_t>(pictures.size())));
 
     form_ = std::make_unique<AlbumForm>(fake_, Decoding);
     form_->ExecutablePath = AlbumPath();

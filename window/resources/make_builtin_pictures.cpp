@@ -152,7 +152,9 @@ Canvas PaintCover() {
             // Gold double border, inset from the edges, and its corner rounds.
             const double left = px - 70, right = W - 40 - px, top = py - 50, bottom = H - 50 - py;
             const double inset = std::min({left, right, top, bottom});
-            auto line = [&](double at, double half) { return 1.0 - Smooth(half - 1.2, half + 1.2, std::abs(inset - at)); };
+            auto line = [&](double at, double half) {
+                return 1.0 - Smooth(half - 1.2, half + 1.2, std::abs(inset - at));
+            };
             double goldAmount = std::max(line(0, 3.5), line(16, 1.8));
             // Corner ornaments: rings centred on the inner border's corners.
             const double corners[4][2] = {{86, 66}, {W - 56.0, 66}, {86, H - 66.0}, {W - 56.0, H - 66.0}};
@@ -177,7 +179,8 @@ Canvas PaintCover() {
                 const bool inPage = std::abs(u) < pageW && std::abs(w) < pageH && u + w < foldAt;
                 const bool flap = u >= pageW - fold && w >= pageH - fold && u + w <= foldAt;
                 if (inPage) {
-                    const double edgeDist = std::min({pageW - std::abs(u), pageH - std::abs(w), (foldAt - u - w) / 1.414});
+                    const double edgeDist =
+                        std::min({pageW - std::abs(u), pageH - std::abs(w), (foldAt - u - w) / 1.414});
                     goldAmount = std::max(goldAmount, 1.0 - Smooth(3.0, 5.5, edgeDist));
                     // Lines of text on the page, as gold tooling.
                     const double row = std::fmod(pageH - w, 34.0);
