@@ -100,6 +100,7 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
     RefuseOutputThatIsAnInput(output, viewer, pictures);
     // Sizes first: an album that cannot be made is refused before a byte is written.
     std::vector<int64_t> sizes;
+    sizes.reserve(pictures.size());
     for (const std::string& path : pictures) sizes.push_back(SizeOf(path));
     // An album given as the viewer (this program itself, started from an
     // album) gives its viewer part, not its pictures.

@@ -8,7 +8,7 @@ namespace pagefold {
 
 WorkerPool::WorkerPool(int workers, const std::string& name, std::function<void()> onStart)
     : onStart_(std::move(onStart)), name_(name.substr(0, 15)) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -48,7 +48,7 @@ void WorkerPool::Stop() {
         if (job.dropped) job.dropped();
 }
 
-void WorkerPool::Work(std::stop_token stop) {
+void WorkerPool::Work(const std::stop_token& stop) {
     pthread_setname_np(pthread_self(), name_.c_str());
     if (onStart_) onStart_();
     for (;;) {

@@ -48,7 +48,7 @@ private:
         std::function<void()> run;
         std::function<void()> dropped;
     };
-    void Work(std::stop_token stop);
+    void Work(const std::stop_token& stop);
 
     std::mutex mutex_;
     std::condition_variable_any wake_;  // a job posted; stopping wakes it through the stop tokens

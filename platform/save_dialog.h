@@ -58,8 +58,8 @@ public:
     // False while the selected picture is still being decoded: the column
     // shows no picture yet, and `ready` (SetOnPictureReady) is called on the
     // main thread once it can.
-    virtual bool PictureReady() const { return true; }
-    virtual void SetOnPictureReady(std::function<void()> ready) { (void)ready; }
+    virtual bool PictureReady() const = 0;
+    virtual void SetOnPictureReady(std::function<void()> ready) = 0;
 };
 
 // Where a picture of w x h goes in a control of cw x ch: as large as fits

@@ -188,6 +188,7 @@ std::vector<uint8_t> PaintLights(int width, int height, unsigned seed) {
         Colour colour;
     };
     std::vector<Light> lights;
+    lights.reserve(40);
     for (int i = 0; i < 40; ++i)
         lights.push_back({random.Next(), random.Next(), 0.03 + 0.09 * random.Next(),
                           Mix({255, 170, 60}, Mix({90, 160, 255}, {255, 80, 140}, random.Next()), random.Next())});

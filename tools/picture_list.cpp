@@ -153,7 +153,7 @@ std::string TakenAt(const std::string& path) {
     if (!file.valid()) return "";
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return "";
-    const std::string taken = ReadPictureMarkers(file.get(), 0, info.st_size).TakenAt;
+    std::string taken = ReadPictureMarkers(file.get(), 0, info.st_size).TakenAt;
     if (!taken.empty()) return taken;
     std::tm local{};
     ::localtime_r(&info.st_mtime, &local);
@@ -169,6 +169,7 @@ void SortPictures(std::vector<std::string>& pictures, SortOrder order) {
         });
     } else if (order == SortOrder::Time) {
         std::vector<std::pair<std::string, std::string>> keyed;
+        keyed.reserve(pictures.size());
         for (const std::string& path : pictures) keyed.emplace_back(TakenAt(path), path);
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < keyed.size(); ++i) pictures[i] = std::move(keyed[i].second);

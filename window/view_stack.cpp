@@ -16,13 +16,12 @@ bool ViewStack::Raise(PageView& view) {
 }
 
 PageView* ViewStack::HitTest(Point client) const {
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        const PageView& view = **it;
-        if (!view.Visible()) continue;
-        const int x = client.X - view.Left(), y = client.Y - view.Top();
-        if (x >= 0 && x < view.Width() && y >= 0 && y < view.Height()) return *it;
-    }
-    return nullptr;
+    // The topmost visible view under the point.
+    const auto hit = std::find_if(order_.rbegin(), order_.rend(), [client](const PageView* view) {
+        const int x = client.X - view->Left(), y = client.Y - view->Top();
+        return view->Visible() && x >= 0 && x < view->Width() && y >= 0 && y < view->Height();
+    });
+    return hit != order_.rend() ? *hit : nullptr;
 }
 
 }  // namespace pagefold

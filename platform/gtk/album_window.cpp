@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/trace.h"
 #include "pictures/bitmap.h"
@@ -78,13 +79,15 @@ GdkPixbuf* IconPicture(const Bitmap& picture, int size) {
         }
     }
     const double scale = std::min(static_cast<double>(size) / w, static_cast<double>(size) / h);
-    const int fw = std::max(1, static_cast<int>(w * scale + 0.5)), fh = std::max(1, static_cast<int>(h * scale + 0.5));
+    const int fw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int fh = std::max(1, static_cast<int>(std::lround(h * scale)));
     GdkPixbuf* fitted = gdk_pixbuf_scale_simple(whole, fw, fh, GDK_INTERP_HYPER);
     g_object_unref(whole);
     GdkPixbuf* square = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
     gdk_pixbuf_fill(square, 0x00000000);
-    gdk_pixbuf_composite(fitted, square, (size - fw) / 2, (size - fh) / 2, fw, fh, (size - fw) / 2, (size - fh) / 2, 1,
-                         1, GDK_INTERP_NEAREST, 255);
+    // Centred on whole pixels, so the icon stays sharp.
+    const int left = (size - fw) / 2, top = (size - fh) / 2;
+    gdk_pixbuf_composite(fitted, square, left, top, fw, fh, left, top, 1, 1, GDK_INTERP_NEAREST, 255);
     g_object_unref(fitted);
     return square;
 }

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/gtk/album_window.h"
@@ -63,8 +64,8 @@ public:
         int width = gdk_monitor_get_width_mm(monitor), height = gdk_monitor_get_height_mm(monitor);
         // A screen that does not tell its size is taken at 96 pixels an inch.
         if (width < 1 || height < 1) {
-            width = static_cast<int>(pixels.width * 25.4 / 96 + 0.5);
-            height = static_cast<int>(pixels.height * 25.4 / 96 + 0.5);
+            width = static_cast<int>(std::lround(pixels.width * 25.4 / 96));
+            height = static_cast<int>(std::lround(pixels.height * 25.4 / 96));
         }
         return ReferenceDevice{width, height, pixels.width, pixels.height};
     }
