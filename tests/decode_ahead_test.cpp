@@ -10,7 +10,9 @@
 #include <string_view>
 #include <thread>
 
-#include "support/window_fixture.h"
+#include "tests/support/gate.h"
+#include "tests/support/wait.h"
+#include "tests/support/window_fixture.h"
 #include "tools/album_memory.h"
 #include "window/pictures_ahead.h"
 
@@ -33,7 +35,7 @@ public:
     // pictures the next click loads were really decoded ahead.
     void Settle() {
         fake_.RunIdle();  // the window plans its decoding after its first frame
-        while (!form_->Ahead().Settled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(test::WaitUntil([&] { return form_->Ahead().Settled(); })) << "decoding ahead never settled";
     }
     void Record(Seen& seen) {
         const auto* bytes = reinterpret_cast<const char*>(fake_.Screen.Data());
@@ -45,6 +47,7 @@ public:
     // from the menu, and three more; every tick recorded.
     Seen Through(const std::vector<Bytes>& pictures, bool settle) {
         OpenAlbum(pictures);
+        if (AfterOpen) AfterOpen();
         Seen seen;
         Record(seen);
         auto click = [&] {
@@ -63,6 +66,8 @@ public:
         for (int i = 0; i < 3; ++i) click();
         return seen;
     }
+    // Runs once the album is open, before the first click.
+    std::function<void()> AfterOpen;
 };
 
 std::vector<Bytes> MixedAlbum() {
@@ -119,6 +124,31 @@ TEST(DecodeAheadTest, ClicksFasterThanTheWorkersGiveTheSameFrames) {
     AlbumRun atPaint;
     atPaint.Decoding.Workers = 0;
     const Seen expected = atPaint.Through(MixedAlbum(), false);
+
+    // Every click outruns the workers: both are held busy for the whole run,
+    // so every picture planned ahead is still waiting when a click needs it.
+    AlbumRun outrun;
+    outrun.Decoding.Workers = 2;
+    test::Gate first, second;
+    std::shared_ptr<DecodeTicket> holdingFirst, holdingSecond;
+    int workerDecodesBefore = 0;  // the first spread, decoded as the album opened
+    outrun.AfterOpen = [&] {
+        DecodeService& decoder = outrun.form_->Decoder();
+        holdingFirst = decoder.Submit(first.Loader(nullptr), false, true);
+        holdingSecond = decoder.Submit(second.Loader(nullptr), false, true);
+        ASSERT_TRUE(first.WaitEntered() && second.WaitEntered()) << "both workers held";
+        workerDecodesBefore = decoder.WorkerDecodes();
+    };
+    const Seen seen = outrun.Through(MixedAlbum(), false);
+    const int workerDecodes = outrun.form_->Decoder().WorkerDecodes() - workerDecodesBefore;
+    const int takerDecodes = outrun.form_->Decoder().TakerDecodes();
+    first.Open();
+    second.Open();
+    EXPECT_TRUE(seen == expected);
+    EXPECT_EQ(workerDecodes, 0) << "no worker got to a picture after the first spread";
+    EXPECT_GT(takerDecodes, 0) << "the clicks decoded what they showed themselves";
+
+    // And as it comes: the workers free, the clicks as fast as they go.
     AlbumRun racing;
     racing.Decoding.Workers = 2;
     EXPECT_TRUE(racing.Through(MixedAlbum(), false) == expected);

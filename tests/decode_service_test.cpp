@@ -13,8 +13,9 @@
 
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_decoder.h"
-#include "support/fixtures.h"
-#include "support/gate.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/gate.h"
+#include "tests/support/wait.h"
 
 namespace pagefold {
 namespace {
@@ -46,9 +47,9 @@ Synchronous DecodeHere(const Bytes& bytes, bool quantize) {
     return result;
 }
 
-// Waits until `ticket` is decoded (a test's bound, not a timing claim).
+// Waits until `ticket` is decoded; a decoding that never ends fails the test.
 void WaitDecoded(DecodeTicket& ticket) {
-    while (!ticket.Decoded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::WaitUntil([&] { return ticket.Decoded(); })) << "the worker never finished";
 }
 
 TEST(DecodeServiceTest, PicturesDecodedAheadAreTheSynchronousBitmapsDecodedOnce) {
@@ -124,7 +125,7 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
         DecodeService service(kDefaultPictureMemory, 1);
         test::Gate gate;
         auto ticket = service.Submit(gate.Loader(DataOf(bytes)), false, true);
-        gate.WaitEntered();
+        ASSERT_TRUE(gate.WaitEntered());
         ticket->Cancel();
         gate.Open();
         Bitmap partial;
@@ -138,7 +139,7 @@ TEST(DecodeServiceTest, AGivenUpDecodingIsDecodedByWhoeverNeedsThePicture) {
         DecodeService service(kDefaultPictureMemory, 1);
         test::Gate gate;
         auto first = service.Submit(gate.Loader(DataOf(bytes)), false, true);
-        gate.WaitEntered();
+        ASSERT_TRUE(gate.WaitEntered());
         auto second = service.Submit(DataOf(bytes), false, true);
         second->Cancel();
         gate.Open();
@@ -156,7 +157,7 @@ TEST(DecodeServiceTest, StoppingEndsTheDecodingsInFlightAndTheirTakersHearOfIt) 
     test::Gate gate;
     const Bytes bytes = test::FlatJpeg(64, 64, test::kRed);
     auto running = service.Submit(gate.Loader(DataOf(bytes)), false, true);
-    gate.WaitEntered();
+    ASSERT_TRUE(gate.WaitEntered());
     auto queued = service.Submit(DataOf(bytes), false, true);
     service.Stop();
     gate.Open();

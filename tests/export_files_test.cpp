@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "base/errors.h"
 #include "pictures/bitmap.h"
@@ -222,18 +224,33 @@ TEST(MetafileTest, AnEnhancedSizeWithNoPositiveCounterpartIsInvalid) {
     EXPECT_THROW(ReadMetafileBitmap(emf.data(), emf.size(), width, height), Exception);
 }
 
-TEST(MetafileTest, SaveFailuresCarryTheirMessages) {
+// Every kind of file the export writes, where it cannot be written: a
+// folder that is not there, a named pipe under the name (neither replaced
+// nor opened: it would wait for a reader).
+TEST(ExportFileTest, SaveFailuresCarryTheirMessagesAndLeaveNoFile) {
     test::ScratchFolder folder;
+    Metafile metafile;
+    Record(metafile, ColourBitmap(4, 3), 4, 3);
+    const std::pair<std::string, std::function<void(const std::string&)>> writers[] = {
+        {"bmp", [](const std::string& path) { SaveBitmapToFile(ColourBitmap(2, 2), path); }},
+        {"wmf", [&metafile](const std::string& path) { metafile.SaveToFile(path); }},
+        {"emf", [&metafile](const std::string& path) { metafile.SaveToFile(path); }},
+    };
+    for (const auto& [extension, save] : writers) {
+        const std::string missing = folder / ("no folder/picture." + extension);
+        EXPECT_EQ(test::MessageOf([&] { save(missing); }), "Cannot create file " + missing);
+        const std::string fifo = folder / ("fifo." + extension);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_EQ(test::MessageOf([&] { save(fifo); }), "Cannot create file " + fifo);
+        struct stat info {};
+        ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo << ": still the pipe";
+    }
+    // Nothing recorded: nothing to convert, and no file made.
     Metafile empty;
     const std::string name = folder / "nothing.wmf";
     EXPECT_EQ(test::MessageOf([&] { empty.SaveToFile(name); }), "Out of system resources");
     EXPECT_FALSE(test::Exists(name));
-    const std::string missing = folder / "no folder/picture.bmp";
-    EXPECT_EQ(test::MessageOf([&] { SaveBitmapToFile(ColourBitmap(2, 2), missing); }), "Cannot create file " + missing);
-    const std::string fifo = folder / "fifo.bmp";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(test::MessageOf([&] { SaveBitmapToFile(ColourBitmap(2, 2), fifo); }), "Cannot create file " + fifo)
-        << "a FIFO is neither replaced nor opened";
 }
 
 }  // namespace

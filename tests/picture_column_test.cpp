@@ -16,6 +16,7 @@
 #include "pictures/metafile.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/wait.h"
 #include "tests/support/gate.h"
 
 namespace pagefold {
@@ -92,10 +93,24 @@ TEST_F(PictureColumnTest, TheSameFileLoadsOnceUntilTheDialogOpensAgain) {
     EXPECT_EQ(column_.Loads(), 2);
 }
 
-TEST_F(PictureColumnTest, ADrawingFailureSaysInvalidImage) {
+// Drawing itself is the platform's (the GTK tests draw a damaged picture);
+// here, what the column says after a drawing failed, and for how long.
+TEST_F(PictureColumnTest, ADrawingFailureIsSaidUntilAnotherFileIsChosen) {
     column_.Select(folder_ / "photo.JPG");
     column_.DrawFailed();
     EXPECT_EQ(column_.Caption(), "Invalid image");
+    EXPECT_EQ(column_.Label(), " (640x480)") << "the picture's size stays";
+    column_.Select(folder_ / "photo.JPG");  // the same file again: nothing new to say
+    EXPECT_EQ(column_.Caption(), "Invalid image");
+    column_.Select(folder_ / "picture.bmp");
+    EXPECT_EQ(column_.Caption(), "");
+    EXPECT_NE(column_.Picture(), nullptr);
+    column_.DrawFailed();
+    column_.Select(folder_ / "notes.txt");
+    ExpectNothing("a file that is no picture, after a failure");
+    column_.DrawFailed();
+    column_.Reset();
+    EXPECT_EQ(column_.Caption(), "(None)") << "the dialog opened again";
 }
 
 TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded) {
@@ -108,13 +123,13 @@ TEST_F(PictureColumnTest, JpegPicturesDecodeOnAWorkerAndAFileLeftIsNeverDecoded)
     // The worker kept busy, so that what the column asks waits in the queue.
     test::Gate busy;
     const auto busyTicket = service.Submit(busy.Loader(nullptr), false, true);
-    busy.WaitEntered();
+    ASSERT_TRUE(busy.WaitEntered());
     column_.Select(folder_ / "photo.JPG");
     EXPECT_FALSE(column_.PictureReady()) << "queued behind the busy worker";
     EXPECT_EQ(column_.Label(), " (640x480)") << "the size comes from the header at once";
     column_.Select(folder_ / "second.jpg");  // the first file is left before its turn came
     busy.Open();
-    while (!column_.PictureReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::WaitUntil([&] { return column_.PictureReady(); }));
     fake_.RunPosted();
     EXPECT_EQ(ready, 1) << "news of the file shown, none of the one left";
     EXPECT_EQ(service.WorkerDecodes(), 2) << "the busy one and the file shown: the file left was never decoded";

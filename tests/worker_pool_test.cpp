@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/worker_pool.h"
@@ -62,7 +64,7 @@ TEST(WorkerPoolTest, AWaitingJobIsTakenBackOrDroppedNeverBoth) {
     WorkerPool pool(1, "pagefold-test");
     // The one worker is held inside the first job: the others wait.
     pool.Post([loader = gate.Loader(nullptr)] { loader(); });
-    gate.WaitEntered();
+    ASSERT_TRUE(gate.WaitEntered());
     const WorkerPool::JobId taken = pool.Post([&] { ++ran; }, [&] { ++dropped; });
     const WorkerPool::JobId left = pool.Post([&] { ++ran; }, [&] { ++dropped; });
     EXPECT_TRUE(pool.Remove(taken));
@@ -76,14 +78,18 @@ TEST(WorkerPoolTest, AWaitingJobIsTakenBackOrDroppedNeverBoth) {
 }
 
 TEST(WorkerPoolTest, StoppingWakesIdleWorkersAtOnce) {
-    const auto start = std::chrono::steady_clock::now();
-    {
-        WorkerPool pool(2, "pagefold-test");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both asleep, waiting for work
-    }                                                                // stops and joins
-    // A worker that slept through its stop would hang the test (bounded by
-    // the test run's own time limit) long before this bound.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "a worker slept through its stop";
+    // On a thread of its own, so that a worker sleeping through its stop
+    // fails the test instead of hanging it.
+    auto stopped = std::make_shared<std::promise<void>>();
+    std::future<void> done = stopped->get_future();
+    std::thread([stopped] {
+        {
+            WorkerPool pool(2, "pagefold-test");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both asleep, waiting for work
+        }  // stops and joins
+        stopped->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a worker slept through its stop";
     WorkerPool none(0, "pagefold-test");
     EXPECT_EQ(none.Post([] {}), 0u) << "no workers: every job refused";
 }

@@ -146,6 +146,7 @@ public:
     // Gives the window the cover as its icon on the desktop.
     void ShowCoverAsIcon();
     const DecodeService& Decoder() const { return decoder_; }
+    DecodeService& Decoder() { return decoder_; }
     const PicturesAhead& Ahead() const { return ahead_; }
 
     // --- Running ----------------------------------------------------------

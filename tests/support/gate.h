@@ -3,6 +3,7 @@
 // hands (or while others wait in the queue behind it).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -23,10 +24,11 @@ public:
             return data;
         };
     }
-    // Waits until a worker is inside the loader.
-    void WaitEntered() {
+    // Waits until a worker is inside the loader; false when none came within
+    // the deadline.
+    [[nodiscard]] bool WaitEntered(std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return entered_; });
+        return changed_.wait_for(lock, deadline, [&] { return entered_; });
     }
     void Open() {
         std::lock_guard lock(mutex_);
