@@ -11,19 +11,19 @@
 
 namespace pagefold {
 
-int RunAlbumProgram(Platform& platform, const std::string& executablePath, const std::string& tokenFolder) {
+void RunAlbumProgram(Platform& platform, const std::string& executablePath, const std::string& tokenFolder) {
     std::optional<SingleInstanceToken> token;
     try {
         token.emplace(tokenFolder);
     } catch (...) {
         // Without a trustworthy token the program cannot know it is alone.
         platform.Modal().ErrorReport(CurrentErrorReportText());
-        return 0;
+        return;
     }
     if (token->Existed()) {
         // The reference taken stays held while the message shows.
         platform.Modal().RefusalMessage(kAlreadyRunning);
-        return 0;
+        return;
     }
 
     std::unique_ptr<AlbumForm> form;
@@ -46,7 +46,6 @@ int RunAlbumProgram(Platform& platform, const std::string& executablePath, const
     // deletes the temporary copy. The token's reference is held until the
     // process ends, so a start during this shutdown is refused.
     if (form) form->Destroy();
-    return 0;
 }
 
 }  // namespace pagefold

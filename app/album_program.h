@@ -14,8 +14,9 @@ class Platform;
 inline constexpr const char* kAlreadyRunning = "The application is already running!";
 
 // Runs the album shown by the executable at `executablePath` (the running
-// program itself, normally). Returns the process's exit code: always 0.
-int RunAlbumProgram(Platform& platform, const std::string& executablePath,
+// program itself, normally), until the window closes. Every failure on the
+// way is shown to the user in a message box.
+void RunAlbumProgram(Platform& platform, const std::string& executablePath,
                     const std::string& tokenFolder = TokenFolder());
 
 }  // namespace pagefold

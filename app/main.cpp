@@ -31,5 +31,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", TerminalSafe(title).c_str(), TerminalSafe(error).c_str());
         return 1;
     }
-    return RunAlbumProgram(*platform, album);
+    // An album ends well whatever happened in it: every failure was shown in
+    // the window, and nobody reads the exit code of a program started by a click.
+    RunAlbumProgram(*platform, album);
+    return 0;
 }

@@ -157,6 +157,16 @@ TEST_F(SingleInstanceTest, WithoutFlockRecordLocksServeWithoutAnyLockEveryStartR
     }
 }
 
+TEST(SingleInstanceTokenTest, ATokenFileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    test::ScratchFolder folder;
+    const std::string token = folder / kTokenName;
+    test::WriteFile(token, {});
+    ASSERT_EQ(::chown(token.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(test::MessageOf([&] { SingleInstanceToken taken(folder.Path() + "/"); }),
+              "Cannot open file " + folder.Path() + "/" + kTokenName + ": " + kTokenName + " belongs to another user");
+}
+
 class AlbumProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,11 +189,11 @@ TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
         copyWhileRunning = test::Exists(TemporaryCopyPath());
         fake_.KeyPress(key::Space);
         fake_.Advance(700);
-        fake_.AnswerMenu(0);  // &Exit
+        fake_.AnswerMenu("&Exit");
         fake_.Press(MouseButton::Right, Point{100, 100});
         fake_.Release(MouseButton::Right, Point{100, 100});
     };
-    EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
+    RunAlbumProgram(fake_, album_, TokenFolder());
     EXPECT_EQ(fake_.LoopsRun, 1);
     EXPECT_TRUE(fake_.Shown);
     EXPECT_EQ(fake_.WindowPosition, (Point{173, 116}));
@@ -196,7 +206,7 @@ TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
 
 TEST_F(AlbumProgramTest, SecondStartIsRefusedAndTouchesNothing) {
     SingleInstanceToken running(TokenFolder());
-    EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
+    RunAlbumProgram(fake_, album_, TokenFolder());
     EXPECT_EQ(fake_.RefusalMessages, std::vector<std::string>{"The application is already running!"});
     EXPECT_FALSE(fake_.Shown);
     EXPECT_EQ(fake_.LoopsRun, 0);
@@ -205,7 +215,7 @@ TEST_F(AlbumProgramTest, SecondStartIsRefusedAndTouchesNothing) {
 
 TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
     fake_.Loop = [&] { fake_.KeyPress(key::Space); };
-    EXPECT_EQ(RunAlbumProgram(fake_, work_ / "missing", TokenFolder()), 0);
+    RunAlbumProgram(fake_, work_ / "missing", TokenFolder());
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
     EXPECT_EQ(fake_.ErrorReports[0], "Cannot open file " + TemporaryCopyPath() + ": the album " + (work_ / "missing") +
                                          " cannot be read (No such file or directory)")
@@ -237,7 +247,7 @@ TEST_F(AlbumProgramTest, AnyErrorFromTheWindowsConstructionIsReportedWithItsText
         SCOPED_TRACE(c.name);
         FakePlatform fake;
         fake.BeforeWindow = c.fail;
-        EXPECT_EQ(RunAlbumProgram(fake, album_, TokenFolder()), 0);
+        RunAlbumProgram(fake, album_, TokenFolder());
         EXPECT_EQ(fake.ErrorReports, std::vector<std::string>{c.report});
         EXPECT_EQ(fake.LoopsRun, 0);
     }
@@ -251,7 +261,7 @@ TEST_F(AlbumProgramTest, PlacementFollowsTheDesktop) {
 
 TEST_F(AlbumProgramTest, AnUntrustworthyTokenStopsTheStartWithAMessage) {
     fs::create_symlink(work_.Path(), TokenFolder() + kTokenName);
-    EXPECT_EQ(RunAlbumProgram(fake_, album_, TokenFolder()), 0);
+    RunAlbumProgram(fake_, album_, TokenFolder());
     EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot open file " + TokenFolder() + kTokenName + ": " +
                                                            kTokenName + " is a symbolic link."});
     EXPECT_FALSE(fake_.Shown);

@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "base/file_streams.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/wait.h"
 
 namespace pagefold {
 namespace {
@@ -293,12 +294,24 @@ TEST_F(MakerTest, ShowRefusesWhatIsNoAlbumBeforeReadingIt) {
     }
 }
 
+// Whether process `pid` is writing a file into `folder` that has no name
+// there yet: an unnamed file, or a hidden ".pagefold." one.
+bool WritingInto(pid_t pid, const std::string& folder) {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.rfind(folder + "/#", 0) == 0 || target.rfind(folder + "/.pagefold.", 0) == 0) return true;
+    }
+    return false;
+}
+
 // Ctrl-C (or SIGTERM, SIGHUP) while an album is written leaves nothing: no
 // album, no hidden half-made file.
 TEST_F(MakerTest, AnInterruptedMakerLeavesNothingBehind) {
     const std::string big = folder_ / "big.jpg";
     test::WriteFile(big, pictures_[0]);
-    // 1.5 GB (sparse): the copy takes seconds, the signal comes at 0.2 s.
+    // 1.5 GB (sparse): the copy takes seconds, the signal comes once the
+    // album is being written (its handlers are in place by then).
     ASSERT_EQ(::truncate(big.c_str(), int64_t{1536} << 20), 0);
     const std::vector<std::string> before = FolderEntries(folder_.Path());
     for (int signal : {SIGINT, SIGTERM}) {
@@ -307,7 +320,8 @@ TEST_F(MakerTest, AnInterruptedMakerLeavesNothingBehind) {
             ::execl(PAGEFOLD_MAKE_PATH, "pagefold-make", "-o", (folder_ / "album").c_str(), big.c_str(), nullptr);
             ::_exit(127);
         }
-        ::usleep(200 * 1000);
+        EXPECT_TRUE(test::WaitUntil([&] { return WritingInto(child, fs::canonical(folder_.Path())); }))
+            << "never started writing";
         ::kill(child, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -78,13 +78,15 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
                 fake.Advance(pick(30));
             }
             if (pick(5) == 0) fake.TakeCapture();
-            if (button == MouseButton::Right) fake.AnswerMenu(pick(2) ? -1 : 1);
+            if (button == MouseButton::Right) fake.AnswerMenu(pick(2) ? "" : "&Close");
             fake.Release(button, at);
         } else if (action < 90) {
-            // A menu command: dismiss, &Close, &Auto, Save All As (cancelled),
-            // the tool's page.
-            const int choice = pick(5) - 1;
-            fake.AnswerMenu(choice == 0 ? -1 : choice);
+            // A menu command: dismissed, &Close, &Auto, Save All As and the
+            // make tool (their dialogs open a while, then cancelled). &Exit
+            // ends the run, at the end.
+            const char* const choices[] = {"", "&Close", "&Auto", "&Save All As...", "Get this Album's Make Tool"};
+            const int choice = pick(5);
+            fake.AnswerMenu(choices[choice]);
             if (choice == 3) fake.AnswerSaveDialog({std::nullopt, {}, pick(6000)});
             const Point at = point();
             fake.Press(MouseButton::Right, at);
@@ -102,6 +104,10 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
         fake.WindowMoves.clear();
         fake.Menus.clear();
         fake.SaveDialogs.clear();
+        fake.SavePathQuestions.clear();
+        // A menu that did not open (its press lost its capture) leaves its
+        // answer: the next menu must not take it.
+        fake.ForgetAnswers();
         if (warmUp > 0 && turns >= warmUp) {
             heapAfterWarmUp = HeapInUse();
             warmUp = 0;
@@ -111,6 +117,12 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
     const size_t heapAtEnd = HeapInUse();
     EXPECT_LT(heapAtEnd, heapAfterWarmUp + (4u << 20))
         << "heap after warm-up " << heapAfterWarmUp << ", at the end " << heapAtEnd;
+    // &Exit from the menu ends it.
+    fake.AnswerMenu("&Exit");
+    fake.Press(MouseButton::Right, Point{100, 100});
+    fake.Release(MouseButton::Right, Point{100, 100});
+    EXPECT_TRUE(fake.Closed);
+    EXPECT_TRUE(fake.ErrorReports.empty()) << fake.ErrorReports[0];
     std::printf("soak: %d turns in %lld s of virtual time; heap %zu bytes after warm-up, %zu at the end\n", turns,
                 static_cast<long long>(fake.Now() / 1000), heapAfterWarmUp, heapAtEnd);
 }

@@ -2,6 +2,8 @@
 // button, capture, the popup menu and its commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/window_fixture.h"
 #include "window/album_form_description.h"
 
@@ -210,39 +212,48 @@ TEST_F(WindowInputTest, KeyboardMenuRequestStandsForScreenPointMinusOne) {
 }
 
 TEST_F(WindowInputTest, MenuCommands) {
-    auto choose = [&](int item) {
-        fake_.AnswerMenu(item);
+    auto choose = [&](const std::string& caption) {
+        fake_.AnswerMenu(caption);
         fake_.Press(MouseButton::Right, kOnBackground);
         fake_.Release(MouseButton::Right, kOnBackground);
     };
-    choose(4);  // Get this Album's Make Tool, cancelled in its dialog
+    choose("Get this Album's Make Tool");  // cancelled in its dialog
     ASSERT_EQ(fake_.SavePathQuestions.size(), 1u);
     EXPECT_TRUE(fake_.InformationMessages.empty());
 
-    choose(2);  // &Auto
+    choose("&Save All As...");  // cancelled in its dialog
+    ASSERT_EQ(fake_.SaveDialogs.size(), 1u);
+    EXPECT_EQ(fake_.SaveDialogs[0].FileName, "") << "nothing proposed yet";
+
+    choose("&Auto");
     EXPECT_TRUE(form_->autoItem.Checked);
     EXPECT_TRUE(form_->autoTurnTimer.Enabled());
-    choose(-1);
-    EXPECT_TRUE(fake_.Menus.back().Items[2].Checked) << "the menu shows the check mark";
-    choose(2);
+    choose("");
+    const std::vector<MenuEntry>& shown = fake_.Menus.back().Items;
+    const auto autoEntry =
+        std::find_if(shown.begin(), shown.end(), [](const MenuEntry& e) { return e.Caption == "&Auto"; });
+    ASSERT_NE(autoEntry, shown.end());
+    EXPECT_TRUE(autoEntry->Checked) << "the menu shows the check mark";
+    choose("&Auto");
     EXPECT_FALSE(form_->autoItem.Checked);
     EXPECT_FALSE(form_->autoTurnTimer.Enabled());
 
     TurnAndFinish();
-    choose(1);  // &Close
+    choose("&Close");
     EXPECT_EQ(form_->Book.TurnCount, 0);
     EXPECT_TRUE(form_->cover.Visible());
 
     EXPECT_FALSE(fake_.Closed);
-    choose(0);  // &Exit
+    choose("&Exit");
     EXPECT_TRUE(fake_.Closed);
+    EXPECT_TRUE(fake_.ErrorReports.empty()) << fake_.ErrorReports[0];
 }
 
 TEST_F(WindowInputTest, AutomaticTurnsGoOnBehindAnOpenMenu) {
     form_->ToggleAutoTurn();
     // A menu opened at once stays open for 12 s: two automatic turns happen
     // behind it, and their animations run to the end.
-    fake_.AnswerMenu(-1, 12000);
+    fake_.AnswerMenu("", 12000);
     fake_.Press(MouseButton::Right, kOnBackground);
     fake_.Release(MouseButton::Right, kOnBackground);
     EXPECT_EQ(form_->Book.TurnCount, 2);

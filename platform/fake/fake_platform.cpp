@@ -121,7 +121,7 @@ void FakePlatform::StopTimer(int id) { timers_.erase(id); }
 int FakePlatform::PopupMenu(Point screen, const std::vector<MenuEntry>& items) {
     Menus.push_back(MenuShown{screen, items, now_});
     if (OnMenuShown) OnMenuShown();
-    MenuAnswer answer{-1, 0};
+    MenuAnswer answer{"", 0};
     if (!menuAnswers_.empty()) {
         answer = menuAnswers_.front();
         menuAnswers_.pop_front();
@@ -129,7 +129,10 @@ int FakePlatform::PopupMenu(Point screen, const std::vector<MenuEntry>& items) {
     ++modalDepth_;
     if (answer.OpenForMs > 0) Advance(answer.OpenForMs);
     --modalDepth_;
-    return answer.Choice;
+    if (answer.Caption.empty()) return -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Caption == answer.Caption) return static_cast<int>(i);
+    throw std::logic_error("the menu has no item \"" + answer.Caption + "\"");
 }
 
 std::optional<SaveDialogResult> FakePlatform::SavePictureDialog(

@@ -78,8 +78,18 @@ public:
 
     // --- Scripts ----------------------------------------------------------------
     // The next popup menu stays open `openForMs` (its nested loop running),
-    // then returns `choice` (-1: dismissed). Unscripted menus are dismissed at once.
-    void AnswerMenu(int choice, int64_t openForMs = 0) { menuAnswers_.push_back({choice, openForMs}); }
+    // then the item captioned `caption` is chosen ("": dismissed). A caption
+    // the menu does not have is an error the window reports. Unscripted
+    // menus are dismissed at once.
+    void AnswerMenu(std::string caption, int64_t openForMs = 0) {
+        menuAnswers_.push_back({std::move(caption), openForMs});
+    }
+    // Scripted answers no menu or dialog came to take are dropped.
+    void ForgetAnswers() {
+        menuAnswers_.clear();
+        saveAnswers_.clear();
+        SavePathAnswers.clear();
+    }
     // Runs when a popup menu opens, before its answer (to look at the window
     // as the menu appears).
     std::function<void()> OnMenuShown;
@@ -184,7 +194,7 @@ private:
     int nextTimerId_ = 1;
     int failTimerStarts_ = 0;
     struct MenuAnswer {
-        int Choice;
+        std::string Caption;
         int64_t OpenForMs;
     };
     std::deque<MenuAnswer> menuAnswers_;

@@ -31,6 +31,19 @@ Bytes Paint(int width, int height, ColourAt colourAt, const JpegEncoding& encodi
 }
 }  // namespace
 
+Bitmap ColourBitmap(int width, int height) {
+    Bitmap bitmap;
+    bitmap.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = bitmap.MutableRow(y) + x * 3;
+            p[0] = static_cast<uint8_t>(10 * x);       // blue
+            p[1] = static_cast<uint8_t>(100 + y);      // green
+            p[2] = static_cast<uint8_t>(200 + x + y);  // red
+        }
+    return bitmap;
+}
+
 Bytes FlatJpeg(int width, int height, Rgb colour, const JpegEncoding& encoding) {
     return Paint(
         width, height, [&](int, int) { return colour; }, encoding);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/bitmap.h"
 #include "pictures/jpeg_encoder.h"
 
 namespace pagefold::test {
@@ -25,6 +26,10 @@ inline constexpr Rgb kBlue{0, 0, 255};
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kYellow{255, 255, 0};
+
+// A 24-bit bitmap whose every pixel differs from its neighbours: blue 10 x,
+// green 100 + y, red 200 + x + y.
+Bitmap ColourBitmap(int width, int height);
 
 // A picture of one colour.
 Bytes FlatJpeg(int width, int height, Rgb colour, const JpegEncoding& encoding = {});

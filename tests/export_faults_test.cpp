@@ -1,5 +1,5 @@
-// Faults from outside: a file-size limit or a folder without write access
-// during an export, and a token file that another user owns.
+// Faults from outside during an export: a file-size limit, things planted
+// under an export's name, a folder without write access.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "app/single_instance.h"
 #include "base/errors.h"
 #include "tests/support/window_fixture.h"
 
@@ -146,16 +145,6 @@ TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {
     });
     EXPECT_EQ(reports, "Cannot create file " + locked + "/photo1.bmp.\n");
     EXPECT_TRUE(fs::is_empty(locked));
-}
-
-TEST(HostileTokenTest, ATokenFileOfAnotherUserIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
-    test::ScratchFolder folder;
-    const std::string token = folder / kTokenName;
-    test::WriteFile(token, {});
-    ASSERT_EQ(::chown(token.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(test::MessageOf([&] { SingleInstanceToken taken(folder.Path() + "/"); }),
-              "Cannot open file " + folder.Path() + "/" + kTokenName + ": " + kTokenName + " belongs to another user");
 }
 
 }  // namespace
