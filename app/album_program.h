@@ -17,6 +17,6 @@ inline constexpr const char* kAlreadyRunning = "The application is already runni
 // program itself, normally), until the window closes. Every failure on the
 // way is shown to the user in a message box.
 void RunAlbumProgram(Platform& platform, const std::string& executablePath,
-                    const std::string& tokenFolder = TokenFolder());
+                     const std::string& tokenFolder = TokenFolder());
 
 }  // namespace pagefold

@@ -16,8 +16,8 @@
 #include "pictures/metafile.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/wait.h"
 #include "tests/support/gate.h"
+#include "tests/support/wait.h"
 
 namespace pagefold {
 namespace {

@@ -86,7 +86,7 @@ TEST(WorkerPoolTest, StoppingWakesIdleWorkersAtOnce) {
         {
             WorkerPool pool(2, "pagefold-test");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both asleep, waiting for work
-        }  // stops and joins
+        }                                                                // stops and joins
         stopped->set_value();
     }).detach();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a worker slept through its stop";
