@@ -16,6 +16,7 @@
 #include "base/file_descriptor.h"
 #include "base/file_names.h"
 #include "base/file_streams.h"
+#include "base/trace.h"
 #include "tools/counted.h"
 #include "tools/orientation.h"
 
@@ -150,11 +151,15 @@ std::string SkippedLine(const SkippedFiles& skipped) {
 std::string TakenAt(const std::string& path) {
     std::string why;
     const FileDescriptor file(OpenRegularFile(path, why));
-    if (!file.valid()) return "";
+    if (!file.valid()) {
+        Trace(TraceTopic::Maker, "%s sorts first: %s", path.c_str(), why.c_str());
+        return "";
+    }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return "";
     std::string taken = ReadPictureMarkers(file.get(), 0, info.st_size).TakenAt;
     if (!taken.empty()) return taken;
+    Trace(TraceTopic::Maker, "%s has no time it was taken: sorted by when it last changed", path.c_str());
     std::tm local{};
     ::localtime_r(&info.st_mtime, &local);
     char text[32];
