@@ -84,6 +84,11 @@ TurningWindow& Window() {
 // One tick's frame as the window composes it: after `ticks` ticks of turn 3,
 // the turning pages at 320 - 10 x ticks, one step narrower every other
 // iteration, as from tick to tick; the other views keep their renditions.
+// Ticks of a turn: the first, a quarter, half, three quarters, the last.
+void TickArguments(benchmark::internal::Benchmark* run) {
+    run->ArgName("ticks")->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(63)->Unit(benchmark::kMicrosecond);
+}
+
 void BM_ComposeTickFrame(benchmark::State& state) {
     TurningWindow& w = Window();
     const int width = 320 - 10 * static_cast<int>(state.range(0));
@@ -99,14 +104,7 @@ void BM_ComposeTickFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.Data());
     }
 }
-BENCHMARK(BM_ComposeTickFrame)
-    ->ArgName("ticks")
-    ->Arg(1)
-    ->Arg(16)
-    ->Arg(32)
-    ->Arg(48)
-    ->Arg(63)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeTickFrame)->Apply(TickArguments);
 
 // What a tick repaints in the window: only the area its changes marked (the
 // turning pages' old and new places), composed into the kept image.
@@ -128,14 +126,7 @@ void BM_ComposeTickArea(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.Data());
     }
 }
-BENCHMARK(BM_ComposeTickArea)
-    ->ArgName("ticks")
-    ->Arg(1)
-    ->Arg(16)
-    ->Arg(32)
-    ->Arg(48)
-    ->Arg(63)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeTickArea)->Apply(TickArguments);
 
 // The same frames drawn straight from the pictures every time, every view
 // drawn (the plain composition the faster one must match pixel for pixel).
