@@ -30,8 +30,8 @@ JpegImage PicturesAhead::Picture(int32_t index) {
     auto held = tickets_.find(index);
     if (held != tickets_.end()) data = held->second->Data();
     if (!data) {
-        // Not read ahead, or the read failed there: read now, as a page
-        // always did, so a failure is raised here and now.
+        // Not read ahead, or the read failed there: read now, so that a
+        // failure is raised here, for the page that loads the picture.
         data = album_.ReadPictureData(index);
         tickets_[index] = service_.Submit(data, Quantized(), true);
         held = tickets_.find(index);
