@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tests/support/window_fixture.h"
+#include "window/page_layout.h"
 
 namespace pagefold {
 namespace {
@@ -195,6 +196,73 @@ TEST_F(PageTurnTest, PictureThatCannotBeLoadedLeavesTheTurnUnfinished) {
     // The pictures loaded before the failure stay in their views.
     EXPECT_NE(form_->upperSheetB.Picture.Held(), nullptr);
     EXPECT_EQ(form_->lowerSheetA.Picture.Held(), nullptr);
+}
+
+// Photographs lie on their pages at their own proportions, the rest of the
+// page paper; a page that turns folds as a whole, paper and picture.
+TEST_F(PageTurnTest, PicturesLieOnTheirPagesAtTheirOwnProportions) {
+    enum Seen { Paper, Red, Green, Blue, Yellow, Other };
+    auto seen = [&](int x, int y) {
+        const uint32_t pixel = fake_.ScreenPixel(x, y);
+        if (pixel == kPaperColour) return Paper;
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        if (r > 200 && g > 200 && b < 60) return Yellow;
+        if (r > 200 && g < 60 && b < 60) return Red;
+        if (g > 200 && r < 60 && b < 60) return Green;
+        if (b > 200 && r < 60 && g < 60) return Blue;
+        return Other;
+    };
+    OpenAlbum({test::FlatJpeg(300, 400, test::kRed),     // 3:4, larger than its page
+               test::FlatJpeg(1600, 900, test::kBlue),   // 16:9
+               test::FlatJpeg(640, 480, test::kGreen),   // 4:3: fills its page
+               test::FlatJpeg(2000, 12, test::kYellow),  // a panorama: two rows of its page
+               test::FlatJpeg(30, 40, test::kGreen),     // 3:4, smaller than its page
+               test::FlatJpeg(64, 48, test::kBlue)});
+    TurnAndFinish();
+
+    struct Case {
+        const char* where;
+        int x, y;
+        Seen expected;
+    };
+    const Case spread[] = {
+        // Upper right, 337-656 x 23-262: the portrait in columns 70-249 of its page.
+        {"left of the portrait", 337 + 69, 140, Paper},
+        {"the portrait's first column", 337 + 70, 140, Red},
+        {"the portrait's last column", 337 + 249, 140, Red},
+        {"right of the portrait", 337 + 250, 140, Paper},
+        {"the portrait's top and bottom rows", 500, 23, Red},
+        {"", 500, 262, Red},
+        // Upper left, 17-336 (mirrored): the 16:9 picture in rows 30-209.
+        {"above the wide picture", 100, 23 + 29, Paper},
+        {"the wide picture", 100, 23 + 30, Blue},
+        {"", 300, 23 + 209, Blue},
+        {"below the wide picture", 100, 23 + 210, Paper},
+        // Lower right, 337-656 x 270-509: 4:3 fills the page to its corners.
+        {"a 4:3 picture's corner", 337, 270, Green},
+        {"its other corner", 656, 509, Green},
+        // Lower left: the panorama in rows 119-120, paper above and below.
+        {"above the panorama", 100, 270 + 118, Paper},
+        {"the panorama", 100, 270 + 119, Yellow},
+        {"", 100, 270 + 120, Yellow},
+        {"below the panorama", 100, 270 + 121, Paper},
+    };
+    for (const Case& c : spread) EXPECT_EQ(seen(c.x, c.y), c.expected) << c.where << " (" << c.x << ", " << c.y << ")";
+
+    // Turn 2: the portrait's page turns; halfway it is half as wide, paper,
+    // picture and paper squeezed alike towards the spine.
+    fake_.KeyPress(key::Space);
+    fake_.Advance(160);
+    ASSERT_EQ(form_->upperSheetA.Width(), 160);
+    EXPECT_EQ(seen(337 + 30, 140), Paper);
+    EXPECT_EQ(seen(337 + 40, 140), Red);
+    EXPECT_EQ(seen(337 + 120, 140), Red);
+    EXPECT_EQ(seen(337 + 130, 140), Paper);
+    // Beneath it, the small 3:4 picture (picture 4) on its page, brought up
+    // to the page's height.
+    EXPECT_EQ(seen(337 + 200, 140), Green);
+    EXPECT_EQ(seen(337 + 260, 140), Paper);
+    EXPECT_TRUE(fake_.ErrorReports.empty());
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ const FormDescription kAlbumForm = {
 // The spine of the book is x = 337: right-hand pages run 337-656, left-hand
 // pages (width -320) 17-336.
 const PageViewDescription kPageViews[8] = {
-    // view                       Left  Top  Width  Height  picture                     OnClick
-    {&AlbumForm::background,        0,    0,   677,    535,  BuiltinPicture::Background, &AlbumForm::TurnPage},
-    {&AlbumForm::upperSheetA,     337,   23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::upperSheetB,     337,   23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::upperLeftPage,   337,   23,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::lowerSheetA,     337,  270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::lowerSheetB,     337,  270,   320,    240,  BuiltinPicture::None,       &AlbumForm::TurnPage},
-    {&AlbumForm::lowerLeftPage,   337,  270,   320,    240,  BuiltinPicture::None,       nullptr},
-    {&AlbumForm::cover,           337,   20,   321,    489,  BuiltinPicture::Cover,      &AlbumForm::TurnPage},
+    // view                       Left  Top  Width  Height  picture                     laid             OnClick
+    {&AlbumForm::background,        0,    0,   677,    535,  BuiltinPicture::Background, Laid::Stretched, &AlbumForm::TurnPage},
+    {&AlbumForm::upperSheetA,     337,   23,   320,    240,  BuiltinPicture::None,       Laid::OnPage,    &AlbumForm::TurnPage},
+    {&AlbumForm::upperSheetB,     337,   23,   320,    240,  BuiltinPicture::None,       Laid::OnPage,    &AlbumForm::TurnPage},
+    {&AlbumForm::upperLeftPage,   337,   23,   320,    240,  BuiltinPicture::None,       Laid::OnPage,    &AlbumForm::TurnPage},
+    {&AlbumForm::lowerSheetA,     337,  270,   320,    240,  BuiltinPicture::None,       Laid::OnPage,    &AlbumForm::TurnPage},
+    {&AlbumForm::lowerSheetB,     337,  270,   320,    240,  BuiltinPicture::None,       Laid::OnPage,    &AlbumForm::TurnPage},
+    {&AlbumForm::lowerLeftPage,   337,  270,   320,    240,  BuiltinPicture::None,       Laid::OnPage,    nullptr},
+    {&AlbumForm::cover,           337,   20,   321,    489,  BuiltinPicture::Cover,      Laid::Stretched, &AlbumForm::TurnPage},
 };
 
 const TimerDescription kTimers[2] = {
@@ -104,6 +104,7 @@ void AlbumForm::ApplyDescription() {
         view.OnMouseMove = mouseMove;
         view.OnMouseUp = mouseUp;
         view.Picture.SetGraphic(MakeBuiltinPicture(d.Picture));
+        if (d.Layout == Laid::OnPage) view.PageSize = Point{d.Width, d.Height};
         form.stack_.Add(view);
     }
     for (const TimerDescription& d : kTimers) {

@@ -53,10 +53,16 @@ struct FormDescription {
     bool Visible;
 };
 
+// How a view shows its picture: stretched over the whole view (the built-in
+// pictures), or laid on a page of the view's size at the picture's own
+// proportions (the album's photographs).
+enum class Laid { Stretched, OnPage };
+
 struct PageViewDescription {
     PageView AlbumForm::*View;
     int Left, Top, Width, Height;
     BuiltinPicture Picture;
+    Laid Layout;
     void (AlbumForm::*OnClick)();  // nullptr: the view does not click
 };
 

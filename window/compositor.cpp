@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pictures/bitmap.h"
+#include "window/page_layout.h"
 #include "window/page_view.h"
 
 namespace pagefold {
@@ -48,8 +49,15 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<Pa
                   HiddenViews hidden) {
     const Rect client{0, 0, frame.Width(), frame.Height()};
     auto draw = [&](PageView& view) {
-        SurfaceCanvas canvas(frame, Intersection(view.CoveredArea(), client));
-        view.Picture.Held()->Draw(canvas, view.PictureRect());
+        const Rect clip = Intersection(view.CoveredArea(), client);
+        Graphic* picture = view.Picture.Held();
+        if (const Bitmap* bitmap = picture->DrawingBitmap();
+            bitmap && !bitmap->Empty() && DrawsThroughPage(view, *picture, *bitmap)) {
+            StretchDraw(frame, clip, view.PictureRect(), PageImage(view, *picture, *bitmap));
+            return;
+        }
+        SurfaceCanvas canvas(frame, clip);
+        picture->Draw(canvas, view.PictureRect());
     };
     if (hidden == HiddenViews::Draw) {
         frame.Fill(background);
@@ -65,8 +73,24 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<Pa
         if (bitmaps[i] && !skip[i]) draw(*bottomToTop[i]);
 }
 
-const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap& bitmap, int fromRow, int toRow) {
+const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap& picture, int fromRow, int toRow) {
     Rendition& r = renditions_[&view];
+    // A photograph that does not fill its page as it is: the page made once
+    // for the picture, paper and picture, and folded as a whole.
+    const Bitmap* source = &picture;
+    if (DrawsThroughPage(view, *view.Picture.Held(), picture)) {
+        if (r.pagePixels != picture.PixelsId() || r.pageGeneration != picture.Generation() ||
+            r.page.Width() != view.PageSize.X || r.page.Height() != view.PageSize.Y) {
+            r.page = PageImage(view, *view.Picture.Held(), picture);
+            r.pagePixels = picture.PixelsId();
+            r.pageGeneration = picture.Generation();
+        }
+        source = &r.page;
+    } else if (r.pagePixels != 0) {
+        r.page = Bitmap();  // made for a picture no longer shown
+        r.pagePixels = 0;
+    }
+    const Bitmap& bitmap = *source;
     const int width = std::abs(view.Width()), height = view.Height();
     if (r.pixels != bitmap.PixelsId() || r.generation != bitmap.Generation() || r.width != view.Width() ||
         r.height != height) {
@@ -92,14 +116,14 @@ const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap&
     // changes its width at every tick, and picks from these few megabytes,
     // not the picture. A few rows (the edge of a page peeping out) are
     // picked from the picture itself: the same pixels either way.
-    const Bitmap* source = &bitmap;
+    const Bitmap* rowsSource = &bitmap;
     if (bitmap.Height() > height && 2 * missing > height) {
         if (r.rowsPixels != bitmap.PixelsId() || r.rowsGeneration != bitmap.Generation() || r.rows.Height() != height) {
             r.rows = RowsPickedFor(bitmap, height);
             r.rowsPixels = bitmap.PixelsId();
             r.rowsGeneration = bitmap.Generation();
         }
-        source = &r.rows;
+        rowsSource = &r.rows;
     }
     // The same picks as drawing straight onto the window: a mirrored view has
     // the picture's first column at its right edge.
@@ -111,7 +135,7 @@ const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap&
         }
         int end = y;
         while (end < toRow && !r.ready[static_cast<size_t>(end)]) r.ready[static_cast<size_t>(end++)] = true;
-        StretchDraw(r.image, Rect{0, y, width, end}, dest, *source);
+        StretchDraw(r.image, Rect{0, y, width, end}, dest, *rowsSource);
         y = end;
     }
     return r.image;

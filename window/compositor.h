@@ -52,6 +52,10 @@ private:
         int height = 0;
         PixelSurface image;
         std::vector<bool> ready;  // which rows of `image` are drawn
+        // The page a photograph lies on, made from the picture's pixels.
+        uint64_t pagePixels = 0;
+        uint64_t pageGeneration = 0;
+        Bitmap page;
         // The rows the view's height picks from a taller picture.
         uint64_t rowsPixels = 0;
         uint64_t rowsGeneration = 0;

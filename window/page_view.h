@@ -52,8 +52,12 @@ public:
     int ControlWidth() const override { return width_; }
     int ControlHeight() const override { return height_; }
 
-    // Always stretched onto PictureRect(): the view has no other way to draw.
+    // Stretched onto PictureRect(), unless the view is a page (PageSize not
+    // empty): the picture then lies on a page of that size at its own
+    // proportions, the rest of the page paper, and the page is what is
+    // stretched onto PictureRect() (folded, in a turn).
     PictureHolder Picture;
+    Point PageSize;
 
 private:
     void ChangeGeometry(int left, int top, int width, int height);
