@@ -106,6 +106,14 @@ struct DecodeLimits {
     std::shared_ptr<MemoryBudget> Memory;       // none: only the one-picture caps
     bool NeedNow = true;
     int MaxPasses = kMaxDecodePasses;
+    // The box the picture is shown within (0 x 0: at its own size). A
+    // picture larger than its place in the box (pictures/fitting.h) is
+    // decoded at a reduced scale where it is at least twice that place (the
+    // library's DCT scaling) and then reduced by area averaging to the
+    // place's size: a page keeps only the pixels it shows. Not for 8-bit
+    // output, which is quantised at the picture's own size.
+    int FitWidth = 0;
+    int FitHeight = 0;
 };
 
 }  // namespace pagefold

@@ -30,10 +30,11 @@ void DecodePicture(const JpegData* data, bool quantize8Bit, Bitmap& bitmap, cons
 // --- The ticket ---------------------------------------------------------------------
 
 DecodeTicket::DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const JpegData> data,
-                           bool quantize8Bit)
+                           bool quantize8Bit, Point fit)
     : shared_(std::move(shared)),
       loader_(std::move(loader)),
       quantize8Bit_(quantize8Bit),
+      fit_(fit),
       data_(std::move(data)),
       dataTried_(data_ != nullptr || !loader_) {}
 
@@ -131,6 +132,8 @@ DecodeTicket::Outcome DecodeTicket::Run(bool ahead) {
         limits.Stop = &shared_->stop;
         limits.Memory = shared_->memory;
         limits.NeedNow = !ahead;
+        limits.FitWidth = fit_.X;
+        limits.FitHeight = fit_.Y;
         DecodePicture(data.get(), quantize8Bit_, bitmap, limits);
     } catch (const NoRoomAhead&) {
         outcome = Outcome::GivenBack;
@@ -237,13 +240,14 @@ int DecodeService::WorkerDecodes() const { return shared_->workerDecodes; }
 int DecodeService::TakerDecodes() const { return shared_->takerDecodes; }
 int DecodeService::GivenUp() const { return shared_->givenUp; }
 
-std::shared_ptr<DecodeTicket> DecodeService::Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead) {
-    return Queue(std::make_shared<DecodeTicket>(shared_, std::move(load), nullptr, quantize8Bit), ahead);
+std::shared_ptr<DecodeTicket> DecodeService::Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead,
+                                                    Point fit) {
+    return Queue(std::make_shared<DecodeTicket>(shared_, std::move(load), nullptr, quantize8Bit, fit), ahead);
 }
 
-std::shared_ptr<DecodeTicket> DecodeService::Submit(std::shared_ptr<const JpegData> data, bool quantize8Bit,
-                                                    bool ahead) {
-    return Queue(std::make_shared<DecodeTicket>(shared_, nullptr, std::move(data), quantize8Bit), ahead);
+std::shared_ptr<DecodeTicket> DecodeService::Submit(std::shared_ptr<const JpegData> data, bool quantize8Bit, bool ahead,
+                                                    Point fit) {
+    return Queue(std::make_shared<DecodeTicket>(shared_, nullptr, std::move(data), quantize8Bit, fit), ahead);
 }
 
 std::shared_ptr<DecodeTicket> DecodeService::Queue(std::shared_ptr<DecodeTicket> ticket, bool ahead) {

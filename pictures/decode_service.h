@@ -67,8 +67,8 @@ public:
 
     // What a ticket shares with its service (and outlives it with).
     struct Shared;
-    DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const JpegData> data,
-                 bool quantize8Bit);
+    DecodeTicket(std::shared_ptr<Shared> shared, Loader loader, std::shared_ptr<const JpegData> data, bool quantize8Bit,
+                 Point fit = {});
 
 private:
     friend class DecodeService;
@@ -87,6 +87,7 @@ private:
     const std::shared_ptr<Shared> shared_;
     const Loader loader_;
     const bool quantize8Bit_;
+    const Point fit_;
     std::atomic<bool> cancel_{false};  // a decoding ahead of need given up
 
     mutable std::mutex mutex_;
@@ -117,10 +118,12 @@ public:
 
     // A ticket for a picture whose bytes `load` reads (on a worker).
     // `ahead` queues it for the workers; otherwise it is decoded by its
-    // first taker.
-    std::shared_ptr<DecodeTicket> Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead);
+    // first taker. A `fit` box (not 0 x 0) keeps only what the picture's
+    // place in that box shows (DecodeLimits::FitWidth).
+    std::shared_ptr<DecodeTicket> Submit(DecodeTicket::Loader load, bool quantize8Bit, bool ahead, Point fit = {});
     // A ticket for bytes already read.
-    std::shared_ptr<DecodeTicket> Submit(std::shared_ptr<const JpegData> data, bool quantize8Bit, bool ahead);
+    std::shared_ptr<DecodeTicket> Submit(std::shared_ptr<const JpegData> data, bool quantize8Bit, bool ahead,
+                                         Point fit = {});
 
     // Stops everything in flight and refuses new work: for a window closing.
     void Stop();

@@ -22,6 +22,8 @@
 #include "base/program_end.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_limits.h"
+#include "pictures/fitting.h"
+#include "pictures/resampling.h"
 
 namespace pagefold {
 namespace {
@@ -324,7 +326,7 @@ uint64_t TotalBlocks(const jpeg_decompress_struct& cinfo) {
 // Sets the library up for the viewer's decoding of the picture whose header
 // `d` has read: full size, 24-bit blue, green, red or 8-bit with a colour
 // table (asked for, or grayscale). Returns whether it quantises.
-bool SetUpOutput(Decompressor& d, bool quantize8Bit) {
+bool SetUpOutput(Decompressor& d, bool quantize8Bit, unsigned scaleDenominator = 1) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     const bool fourComponents = cinfo.num_components == 4;
     // The two-pass quantiser takes three components only, so a four-component
@@ -332,7 +334,7 @@ bool SetUpOutput(Decompressor& d, bool quantize8Bit) {
     const bool quantize = !fourComponents && (quantize8Bit || cinfo.out_color_space == JCS_GRAYSCALE);
 
     cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
+    cinfo.scale_denom = scaleDenominator;
     cinfo.dct_method = JDCT_FLOAT;
     cinfo.do_block_smoothing = TRUE;
     cinfo.buffered_image = FALSE;
@@ -394,6 +396,29 @@ uint64_t DecodedBytes(const JpegHeader& header) {
 }
 
 namespace {
+
+// Where the picture goes in the box the limits name: empty when it is shown
+// at its own size (no box, 8-bit output, or a picture no larger).
+Rect Placed(const jpeg_decompress_struct& cinfo, bool quantize8Bit, const DecodeLimits& limits) {
+    if (limits.FitWidth <= 0 || limits.FitHeight <= 0 || quantize8Bit) return Rect{};
+    const int width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
+    const Rect place = FitWithin(width, height, limits.FitWidth, limits.FitHeight);
+    if (width <= place.Width() && height <= place.Height()) return Rect{};
+    return place;
+}
+
+// The largest DCT scaling (1/2, 1/4, 1/8) that still decodes at least the
+// place's size.
+unsigned ScaleFor(const jpeg_decompress_struct& cinfo, const Rect& place) {
+    if (place.IsEmpty()) return 1;
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        const uint64_t width = (uint64_t{cinfo.image_width} + denominator - 1) / denominator;
+        const uint64_t height = (uint64_t{cinfo.image_height} + denominator - 1) / denominator;
+        if (width >= static_cast<uint64_t>(place.Width()) && height >= static_cast<uint64_t>(place.Height()))
+            return denominator;
+    }
+    return 1;
+}
 
 // The picture's whole share of the memory budget, taken before the library
 // or we allocate anything; the library is held to its part. Nothing without
@@ -462,7 +487,8 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bi
         d.progress.workLimit = std::max<uint64_t>(1, TotalBlocks(d.cinfo)) * static_cast<uint64_t>(limits.MaxPasses);
 
     jpeg_decompress_struct& cinfo = d.cinfo;
-    const bool quantize = SetUpOutput(d, quantize8Bit);
+    const Rect place = Placed(cinfo, quantize8Bit, limits);
+    const bool quantize = SetUpOutput(d, quantize8Bit, ScaleFor(cinfo, place));
     const int bitsPerPixel = quantize ? 8 : 24;
     const uint64_t storage = BitmapBytes(cinfo, bitsPerPixel);
     if (storage > kMaxBitmapBytes) throw OutOfResources();
@@ -495,6 +521,10 @@ void DecodeJpeg(const uint8_t* bytes, size_t size, bool quantize8Bit, Bitmap& bi
         }
     }
     d.Guarded([&cinfo] { jpeg_finish_decompress(&cinfo); });
+    // Only what the place shows is kept; the larger decode goes now.
+    if (!place.IsEmpty() && (bitmap.Width() > place.Width() || bitmap.Height() > place.Height()))
+        bitmap =
+            ReducedByArea(bitmap, std::min(place.Width(), bitmap.Width()), std::min(place.Height(), bitmap.Height()));
 }
 
 }  // namespace pagefold

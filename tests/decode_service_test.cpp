@@ -13,6 +13,7 @@
 
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_decoder.h"
+#include "pictures/resampling.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gate.h"
 #include "tests/support/wait.h"
@@ -305,6 +306,54 @@ TEST(DecodeServiceTest, NoRoomAheadLeavesThePictureToItsTakerWhoAsksForRoomFirst
     EXPECT_EQ(released, 1);
     EXPECT_EQ(service.WorkerDecodes(), 0);
     EXPECT_LE(service.Memory()->Peak(), budget);
+}
+
+// A ticket for a page keeps only the picture's place on the page: decoded at
+// a reduced scale where the picture is at least twice that, then averaged;
+// the pixels those of the full decode averaged, within a level or two.
+TEST(DecodeServiceTest, APagesTicketKeepsThePlaceItsPictureTakesOnThePage) {
+    // A smooth picture with detail in it: a gradient crossed by bands.
+    auto painted = [](int width, int height, bool progressive) {
+        Bytes rgb(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                p[0] = static_cast<uint8_t>(255 * x / width);
+                p[1] = static_cast<uint8_t>(((x / 40 + y / 40) % 2) ? 200 : 60);
+                p[2] = static_cast<uint8_t>(255 * y / height);
+            }
+        return test::EncodeRgb(rgb, width, height, JpegEncoding{92, progressive});
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int width, height;  // its place on a 320 x 240 page
+        bool reduced;       // smaller than the picture
+    };
+    const Case cases[] = {
+        {"4:3, eight times the page: decoded at 1/8, its place exactly", painted(2560, 1920, false), 320, 240, true},
+        {"4:3, six times: decoded at 1/4, then averaged", painted(2000, 1500, false), 320, 240, true},
+        {"3:4 progressive", painted(1200, 1600, true), 180, 240, true},
+        {"16:9", painted(1920, 1080, false), 320, 180, true},
+        {"smaller than the page: as it is", painted(200, 150, false), 200, 150, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeService service(kDefaultPictureMemory, 1);
+        auto ticket = service.Submit(DataOf(c.bytes), false, true, Point{320, 240});
+        WaitDecoded(*ticket);
+        Bitmap partial;
+        const Bitmap kept = ticket->Take(partial);
+        ASSERT_EQ(kept.Width(), c.width);
+        ASSERT_EQ(kept.Height(), c.height);
+        const Bitmap full = DecodeHere(c.bytes, false).bitmap;
+        const Bitmap reference = c.reduced ? ReducedByArea(full, c.width, c.height) : full;
+        double total = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width * 3; ++x) total += std::abs(kept.Row(y)[x] - reference.Row(y)[x]);
+        EXPECT_LE(total / (c.width * c.height * 3.0), 2.0) << "mean difference from the full decode averaged";
+        EXPECT_LE(service.Memory()->InUse(), kept.StorageBytes()) << "the larger decode is gone";
+    }
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "tests/support/gate.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_fixture.h"
-#include "tools/album_memory.h"
 #include "window/pictures_ahead.h"
 
 namespace pagefold {
@@ -154,67 +153,32 @@ TEST(DecodeAheadTest, ClicksFasterThanTheWorkersGiveTheSameFrames) {
     EXPECT_TRUE(racing.Through(MixedAlbum(), false) == expected);
 }
 
-TEST(DecodeAheadTest, LargePicturesTurnWithinABudgetThatHoldsOnlyWhatIsShown) {
-    // Each picture keeps 5.8 MB of pixels; the budget holds what a spread
-    // and its turning pages show, and little more.
+TEST(DecodeAheadTest, PagesKeepOnlyWhatTheyShowSoLargePicturesTurnWithinASmallBudget) {
+    // Eight photographs whose full decodes (5.8 MB each, six of them on the
+    // screen during a turn) need more than the whole budget together: each
+    // page keeps only its own 320 x 240 (230 KB), so every turn shows them.
     std::vector<Bytes> pictures;
     for (int i = 0; i < 8; ++i)
-        pictures.push_back(test::SplitJpeg(1600, 1200, test::LeftColour(i), test::RightColour(i)));
-    auto pagesAfterTurns = [&](AlbumRun& run) {
-        run.OpenAlbum(pictures);
-        std::vector<std::array<int, 4>> pages;
-        for (int turn = 0; turn < 7; ++turn) {
-            run.Settle();
-            run.TurnAndFinish();
-            pages.push_back({run.LeftPage(true), run.RightPage(true), run.LeftPage(false), run.RightPage(false)});
-        }
-        return pages;
-    };
-    AlbumRun unbounded;
-    unbounded.Decoding.Workers = 0;
-    const auto expected = pagesAfterTurns(unbounded);
-    EXPECT_EQ(expected[2], (std::array<int, 4>{4, 6, 5, 7})) << "the third turn shows pictures 4 to 7";
-
-    const uint64_t budget = 48u << 20;
-    AlbumRun bounded;
-    bounded.Decoding.Workers = 2;
-    bounded.Decoding.Memory = budget;
-    EXPECT_EQ(pagesAfterTurns(bounded), expected);
-    EXPECT_TRUE(bounded.fake_.ErrorReports.empty());
-    EXPECT_LE(bounded.form_->Decoder().Memory()->Peak(), budget);
-    EXPECT_GT(bounded.form_->Decoder().WorkerDecodes(), 0);
-    EXPECT_GT(bounded.form_->Decoder().GivenUp(), 0) << "the budget held some pictures back";
-}
-
-// The rule the maker warns by: within the memory it says a round of the
-// book needs, every page of the round shows (the window may need less: it
-// lets go of pixels its pages no longer draw from); with half of it, the
-// window runs out on some turn and says so.
-TEST(DecodeAheadTest, TheMemoryTheMakerMeasuresIsWhatTheWindowNeedsForEachTurn) {
-    for (int count : {5, 8, 9}) {
-        SCOPED_TRACE(testing::Message() << count << " pictures");
-        std::vector<Bytes> pictures;
-        std::vector<JpegHeader> headers;
-        for (int i = 0; i < count; ++i) {
-            pictures.push_back(test::SplitJpeg(1600, 1200, test::LeftColour(i % 8), test::RightColour(i % 8),
-                                               JpegEncoding{90, i % 2 == 1}));
-            headers.push_back(ReadJpegHeader(pictures.back().data(), pictures.back().size()));
-        }
-        const uint64_t needed = PicturesTooLargeTogether(headers, UINT64_MAX).Most;
-        ASSERT_GT(needed, 0u);
-        EXPECT_TRUE(PicturesTooLargeTogether(headers, needed).Pictures.empty());
-        EXPECT_FALSE(PicturesTooLargeTogether(headers, needed - 1).Pictures.empty());
-        auto reportsInARound = [&](uint64_t memory) {
-            AlbumRun run;
-            run.Decoding.Workers = 0;  // nothing ahead: what the turns themselves hold
-            run.Decoding.Memory = memory;
-            run.OpenAlbum(pictures);
-            for (int click = 0; click < count + 4; ++click) run.TurnAndFinish();
-            return run.fake_.ErrorReports.size();
-        };
-        EXPECT_EQ(reportsInARound(needed), 0u);
-        EXPECT_GT(reportsInARound(needed / 2), 0u);
+        pictures.push_back(
+            test::SplitJpeg(1600, 1200, test::LeftColour(i), test::RightColour(i), JpegEncoding{90, i % 2 == 1}));
+    const uint64_t budget = 24u << 20;  // about four full decodes, or two with their working memory
+    AlbumRun run;
+    run.Decoding.Workers = 2;
+    run.Decoding.Memory = budget;
+    run.OpenAlbum(pictures);
+    std::vector<std::array<int, 4>> pages;
+    for (int turn = 0; turn < 7; ++turn) {
+        run.Settle();
+        run.TurnAndFinish();
+        pages.push_back({run.LeftPage(true), run.RightPage(true), run.LeftPage(false), run.RightPage(false)});
     }
+    EXPECT_EQ(pages[2], (std::array<int, 4>{4, 6, 5, 7})) << "the third turn shows pictures 4 to 7";
+    EXPECT_TRUE(run.fake_.ErrorReports.empty()) << run.fake_.ErrorReports[0];
+    EXPECT_LE(run.form_->Decoder().Memory()->Peak(), budget);
+    run.Settle();
+    // Settled, the window holds its pages and those planned ahead: a page's
+    // worth each.
+    EXPECT_LE(run.form_->Decoder().Memory()->InUse(), 12u * 320 * 240 * 3);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_image.h"
 #include "tools/album_listing.h"
-#include "tools/album_memory.h"
 #include "tools/counted.h"
 #include "tools/orientation.h"
 #include "tools/picture_list.h"
@@ -174,18 +173,6 @@ private:
     std::function<void(const std::string&)> say_;
 };
 
-// The warning for pictures that a turn shows together and the viewer cannot
-// hold at once; empty when there are none.
-std::string TooLargeTogetherWarning(const std::vector<JpegHeader>& headers, const std::vector<std::string>& pictures) {
-    const TooLargeTogether together = PicturesTooLargeTogether(headers, kDefaultPictureMemory);
-    if (together.Pictures.empty()) return "";
-    std::string names;
-    for (int32_t index : together.Pictures) names += (names.empty() ? "" : ", ") + pictures[static_cast<size_t>(index)];
-    return "warning: " + names + ": too large to be shown together; a turn shows up to six pictures at once, " +
-           std::to_string(together.Most >> 20) + " MiB of them, more than the viewer has for all its pictures " +
-           "(1 GiB), so a page will stay empty there";
-}
-
 // "made NAME: 12 pictures, 2 turned upright, 12.3 MB"
 std::string MadeLine(const std::string& output, size_t pictures, const Uprighting& uprighting, int64_t bytes) {
     char size[32];
@@ -224,8 +211,6 @@ int MakeWith(const Options& options) {
         make.Prepare = [&uprighting](const std::string& path, ReadOnlyFile& file, int64_t size) {
             return uprighting(path, file, size);
         };
-    std::vector<JpegHeader> headers(list.Pictures.size());
-    make.Measured = [&](size_t index, const JpegHeader& header) { headers[index] = header; };
     int64_t written = 0;
     make.Progress = [&](size_t done, size_t count, int64_t bytes, const std::string& path) {
         written = bytes;
@@ -243,7 +228,6 @@ int MakeWith(const Options& options) {
         return Fail(error.what());
     }
     progress.Clear();
-    if (const std::string warning = TooLargeTogetherWarning(headers, list.Pictures); !warning.empty()) say(warning);
     say(MadeLine(options.output, list.Pictures.size(), uprighting, written));
     return 0;
 }

@@ -21,7 +21,7 @@ void PicturesAhead::Plan(const std::vector<int32_t>& indices) {
     }
     for (int32_t index : indices) {
         if (index < 0 || index >= album_.ImageCount || tickets_.count(index)) continue;
-        tickets_[index] = service_.Submit(album_.PictureLoader(index), Quantized(), true);
+        tickets_[index] = service_.Submit(album_.PictureLoader(index), Quantized(), true, pageSize_);
     }
 }
 
@@ -33,7 +33,7 @@ JpegImage PicturesAhead::Picture(int32_t index) {
         // Not read ahead, or the read failed there: read now, so that a
         // failure is raised here, for the page that loads the picture.
         data = album_.ReadPictureData(index);
-        tickets_[index] = service_.Submit(data, Quantized(), true);
+        tickets_[index] = service_.Submit(data, Quantized(), true, pageSize_);
         held = tickets_.find(index);
     }
     JpegImage picture;

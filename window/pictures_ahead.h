@@ -33,6 +33,10 @@ public:
     // process's default pixel format, the one every page's picture has.
     JpegImage Picture(int32_t index);
 
+    // The size of the pages the pictures are shown on: each keeps only what
+    // its page shows (its place on the page, in pixels). Set before Plan.
+    void SetPageSize(Point size) { pageSize_ = size; }
+
     // Lets go of every picture (the album is closing, or memory is short).
     void Clear();
 
@@ -44,6 +48,7 @@ private:
     DecodeService& service_;
     AlbumReader& album_;
     std::map<int32_t, std::shared_ptr<DecodeTicket>> tickets_;
+    Point pageSize_;
 };
 
 }  // namespace pagefold

@@ -27,10 +27,4 @@ NextClick PicturesOfNextClick(int32_t turnCount, int32_t count);
 // The pictures of the next two clicks, in the order they will be needed.
 std::vector<int32_t> PicturesToDecodeAhead(int32_t turnCount, int32_t count);
 
-// For each click of a whole round of the book (from the closed album to its
-// closing again), the pictures its pages show at once while it turns: the
-// two lying on the left, the two that fold over, and those that come. A set
-// may name a picture that has just left the screen, never miss one on it.
-std::vector<std::vector<int32_t>> PicturesShownTogether(int32_t count);
-
 }  // namespace pagefold
