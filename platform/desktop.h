@@ -26,6 +26,9 @@ public:
     virtual ReferenceDevice ReferenceScreen() const = 0;
     // The user's home folder; empty when the system knows none.
     virtual std::string HomeFolder() const = 0;
+    // Device pixels for each of a window's on the screen the album starts
+    // on: 1, or 2 and 3 on desktops at 200 % and 300 %.
+    virtual int DeviceScale() const = 0;
 };
 
 // Picture files the program does not decode itself (bitmaps, icons).

@@ -36,10 +36,14 @@ public:
     virtual void CloseRequested() = 0;
     // The window was moved by someone else (the desktop).
     virtual void Moved(Point position) = 0;
+    // The window's device scale changed (it moved to another monitor, or
+    // the desktop's setting changed): frames are now `scale` device pixels
+    // for each of the window's.
+    virtual void ScaleChanged(int scale) = 0;
 
-    // Asked while painting `area`: the composed client area (up to date at
-    // least inside `area`), or nullptr when this repaint was abandoned
-    // (nothing of it may reach the screen).
+    // Asked while painting `area` (window pixels): the composed client area
+    // in device pixels (up to date at least inside `area`), or nullptr when
+    // this repaint was abandoned (nothing of it may reach the screen).
     virtual const PixelSurface* PaintFrame(const Rect& area) = 0;
 };
 

@@ -5,7 +5,9 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "pictures/jpeg_image.h"
@@ -197,6 +199,41 @@ TEST(ErrorReportTextTest, AppendsAFullStopAfterCharactersAboveIt) {
         {"JPEG error #52", "JPEG error #52."},
     };
     for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorReportText(message), shown) << message;
+}
+
+// On a desktop at 200 % the window keeps its size and is drawn at device
+// pixels: a photograph's finest detail reaches the screen, where at 100 %
+// its page holds only its average.
+TEST_F(WindowPaintTest, AtScaleTwoPagesShowThePicturesDetailAtDevicePixels) {
+    Bytes checks(640 * 480 * 3);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            for (int c = 0; c < 3; ++c) checks[(static_cast<size_t>(y) * 640 + x) * 3 + c] = ((x + y) % 2) ? 230 : 25;
+    const Bytes picture = test::EncodeRgb(checks, 640, 480, JpegEncoding{100, false});
+    // The largest step between neighbours along a row of the upper right page.
+    auto finestStep = [&](int scale) {
+        int most = 0;
+        for (int x = 400 * scale; x < 440 * scale; ++x)
+            most = std::max(most, std::abs(Green(fake_.ScreenPixel(x, 140 * scale)) -
+                                           Green(fake_.ScreenPixel(x + 1, 140 * scale))));
+        return most;
+    };
+
+    fake_.Scale = 2;
+    OpenAlbum({picture, picture, picture, picture});
+    EXPECT_EQ(form_->ClientWidth, 677);
+    EXPECT_EQ(form_->Frame().Width(), 1354);
+    EXPECT_EQ(form_->Frame().Height(), 1070);
+    TurnAndFinish();
+    EXPECT_GT(finestStep(2), 150) << "one device pixel light, the next dark";
+
+    // Moved to a screen at 100 %: the same window, its pages their average.
+    fake_.ChangeScale(1);
+    EXPECT_EQ(form_->Frame().Width(), 677);
+    TurnAndFinish();
+    TurnAndFinish();
+    EXPECT_LT(finestStep(1), 40) << "the checks averaged to grey";
+    EXPECT_TRUE(fake_.ErrorReports.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "window/album_form.h"
 
+#include <algorithm>
+
 #include <new>
 
 #include "base/errors.h"
@@ -23,7 +25,7 @@ AlbumForm::AlbumForm(Platform& platform, PictureDecoding decoding)
     savePictureDialog.Column().DecodeWith(
         &decoder_, [&platform](std::function<void()> task) { platform.PostToMainThread(std::move(task)); });
     ApplyDescription();
-    frame_ = PixelSurface(ClientWidth, ClientHeight, Color);
+    UseScale(platform_.Desktop().DeviceScale());
     surface_ = platform_.CreateWindowSurface(*this, ClientWidth, ClientHeight);
     for (Timer* timer : {&turnTimer, &autoTurnTimer}) {
         timer->BeforeTick = [this] { surface_->PaintNow(); };
@@ -114,7 +116,7 @@ const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
     bool composed = false;
     Dispatch([this, &composed, &area] {
         // The image outside the area is still what the screen shows there.
-        compositor_.Compose(frame_, Color, stack_.BottomToTop(), area);
+        compositor_.Compose(frame_, Color, stack_.BottomToTop(), area, scale_);
         composed = true;
     });
     // After the first frame that shows pages just loaded (still hidden under
@@ -125,7 +127,7 @@ const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
         platform_.PostToMainThread([window = std::weak_ptr<AlbumForm*>(self_)] {
             if (const auto form = window.lock()) {
                 try {
-                    (*form)->compositor_.Prepare((*form)->stack_.BottomToTop());
+                    (*form)->compositor_.Prepare((*form)->stack_.BottomToTop(), (*form)->scale_);
                 } catch (const std::exception& error) {
                     // Memory short: the frame that needs a rendition makes it.
                     Trace(TraceTopic::Window, "renditions not prepared ahead (%s); frames make them", error.what());
@@ -189,6 +191,27 @@ void AlbumForm::CloseRequested() {
 void AlbumForm::Moved(Point position) {
     Left = position.X;
     Top = position.Y;
+}
+
+void AlbumForm::UseScale(int scale) {
+    scale_ = std::clamp(scale, 1, 3);
+    frame_ = PixelSurface(ClientWidth * scale_, ClientHeight * scale_, Color);
+    compositor_ = Compositor();
+    // Every page is the size of the upper right one: each picture keeps what
+    // a page shows, in device pixels.
+    ahead_.SetPageSize(Point{upperSheetA.PageSize.X * scale_, upperSheetA.PageSize.Y * scale_});
+}
+
+void AlbumForm::ScaleChanged(int scale) {
+    if (std::clamp(scale, 1, 3) == scale_) return;
+    Dispatch([this, scale] {
+        UseScale(scale);
+        // The pictures decoded ahead were for pages of the old size; those on
+        // the pages now stay as they are until a turn loads others.
+        ahead_.Clear();
+        DecodeAhead();
+        InvalidateArea(Rect{0, 0, ClientWidth, ClientHeight});
+    });
 }
 
 int AlbumForm::RouterHostPart::DoubleClickTime() const { return Form.platform_.Desktop().DoubleClickTime(); }

@@ -143,6 +143,8 @@ public:
     void LoadPicture(int32_t index, PageView& view);
     // Starts decoding the pictures of the next two clicks.
     void DecodeAhead();
+    // Frames of `scale` device pixels for each of the window's (1 to 3).
+    void UseScale(int scale);
     // Gives the window the cover as its icon on the desktop.
     void ShowCoverAsIcon();
     const DecodeService& Decoder() const { return decoder_; }
@@ -183,6 +185,7 @@ public:
     void ContextMenuRequested() override;
     void CloseRequested() override;
     void Moved(Point position) override;
+    void ScaleChanged(int scale) override;
     const PixelSurface* PaintFrame(const Rect& area) override;
 
 private:
@@ -197,7 +200,8 @@ private:
     std::unique_ptr<WindowSurface> surface_;
     ViewStack stack_;
     InputRouter router_{routerHost_, stack_};
-    PixelSurface frame_;
+    PixelSurface frame_;  // device pixels: scale_ for each of the window's
+    int scale_ = 1;
     Compositor compositor_;
     bool shown_ = false;
     // Width every turning page folds through, captured from the first tick

@@ -104,11 +104,7 @@ void AlbumForm::ApplyDescription() {
         view.OnMouseMove = mouseMove;
         view.OnMouseUp = mouseUp;
         view.Picture.SetGraphic(MakeBuiltinPicture(d.Picture));
-        if (d.Layout == Laid::OnPage) {
-            view.PageSize = Point{d.Width, d.Height};
-            // Every page is this size: each picture keeps what a page shows.
-            form.ahead_.SetPageSize(view.PageSize);
-        }
+        if (d.Layout == Laid::OnPage) view.PageSize = Point{d.Width, d.Height};
         form.stack_.Add(view);
     }
     for (const TimerDescription& d : kTimers) {

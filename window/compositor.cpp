@@ -25,16 +25,19 @@ std::vector<const Bitmap*> BitmapsToDraw(const std::vector<PageView*>& bottomToT
     return bitmaps;
 }
 
+Rect Scaled(const Rect& r, int scale) { return Rect{r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale}; }
+
 // Which views lie wholly under an opaque view above them (every view that
-// draws a non-empty bitmap paints its whole covered area).
+// draws a non-empty bitmap paints its whole covered area); `client` in
+// device pixels.
 std::vector<bool> HiddenUnderOthers(const std::vector<PageView*>& bottomToTop,
-                                    const std::vector<const Bitmap*>& bitmaps, const Rect& client,
-                                    bool& clientCovered) {
+                                    const std::vector<const Bitmap*>& bitmaps, const Rect& client, bool& clientCovered,
+                                    int scale = 1) {
     std::vector<bool> hidden(bottomToTop.size(), false);
     std::vector<Rect> opaqueAbove;
     for (size_t i = bottomToTop.size(); i-- > 0;) {
         if (!bitmaps[i]) continue;
-        const Rect area = Intersection(bottomToTop[i]->CoveredArea(), client);
+        const Rect area = Intersection(Scaled(bottomToTop[i]->CoveredArea(), scale), client);
         for (const Rect& cover : opaqueAbove) hidden[i] = hidden[i] || cover.ContainsRect(area);
         if (!hidden[i]) opaqueAbove.push_back(area);
     }
@@ -73,15 +76,16 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<Pa
         if (bitmaps[i] && !skip[i]) draw(*bottomToTop[i]);
 }
 
-const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap& picture, int fromRow, int toRow) {
+const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap& picture, int fromRow, int toRow,
+                                             int scale) {
     Rendition& r = renditions_[&view];
     // A photograph that does not fill its page as it is: the page made once
     // for the picture, paper and picture, and folded as a whole.
     const Bitmap* source = &picture;
-    if (DrawsThroughPage(view, *view.Picture.Held(), picture)) {
+    if (DrawsThroughPage(view, *view.Picture.Held(), picture, scale)) {
         if (r.pagePixels != picture.PixelsId() || r.pageGeneration != picture.Generation() ||
-            r.page.Width() != view.PageSize.X || r.page.Height() != view.PageSize.Y) {
-            r.page = PageImage(view, *view.Picture.Held(), picture);
+            r.page.Width() != view.PageSize.X * scale || r.page.Height() != view.PageSize.Y * scale) {
+            r.page = PageImage(view, *view.Picture.Held(), picture, scale);
             r.pagePixels = picture.PixelsId();
             r.pageGeneration = picture.Generation();
         }
@@ -91,14 +95,14 @@ const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap&
         r.pagePixels = 0;
     }
     const Bitmap& bitmap = *source;
-    const int width = std::abs(view.Width()), height = view.Height();
-    if (r.pixels != bitmap.PixelsId() || r.generation != bitmap.Generation() || r.width != view.Width() ||
+    const int width = std::abs(view.Width()) * scale, height = view.Height() * scale;
+    if (r.pixels != bitmap.PixelsId() || r.generation != bitmap.Generation() || r.width != view.Width() * scale ||
         r.height != height) {
         r.image.Resize(width, height);
         r.ready.assign(static_cast<size_t>(std::max(height, 0)), false);
         r.pixels = bitmap.PixelsId();
         r.generation = bitmap.Generation();
-        r.width = view.Width();
+        r.width = view.Width() * scale;
         r.height = height;
         if (bitmap.Height() <= height) {
             r.rows = Bitmap();  // picked for a picture no longer shown
@@ -141,22 +145,23 @@ const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap&
     return r.image;
 }
 
-void Compositor::Prepare(const std::vector<PageView*>& bottomToTop) {
+void Compositor::Prepare(const std::vector<PageView*>& bottomToTop, int scale) {
     for (PageView* view : bottomToTop) {
         if (!Drawable(*view)) continue;
         Graphic* graphic = view->Picture.Held();
         if (!graphic->Opaque()) continue;  // not decoded yet, or nothing to draw
-        if (const Bitmap* bitmap = graphic->DrawingBitmap()) RenditionFor(*view, *bitmap, 0, view->Height());
+        if (const Bitmap* bitmap = graphic->DrawingBitmap())
+            RenditionFor(*view, *bitmap, 0, view->Height() * scale, scale);
     }
 }
 
 void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop,
-                         const Rect& area) {
-    const Rect clip = Intersection(area, Rect{0, 0, frame.Width(), frame.Height()});
+                         const Rect& area, int scale) {
+    const Rect clip = Intersection(Scaled(area, scale), Rect{0, 0, frame.Width(), frame.Height()});
     const std::vector<const Bitmap*> bitmaps = BitmapsToDraw(bottomToTop);
     if (clip.IsEmpty()) return;
     bool clipCovered = false;
-    const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, clip, clipCovered);
+    const std::vector<bool> skip = HiddenUnderOthers(bottomToTop, bitmaps, clip, clipCovered, scale);
     if (!clipCovered)
         for (int y = clip.Top; y < clip.Bottom; ++y)
             std::fill(frame.Row(y) + clip.Left, frame.Row(y) + clip.Right, background);
@@ -164,10 +169,11 @@ void Compositor::Compose(PixelSurface& frame, uint32_t background, const std::ve
     for (size_t i = 0; i < bottomToTop.size(); ++i) {
         if (!bitmaps[i] || skip[i]) continue;
         const PageView& view = *bottomToTop[i];
-        const Rect covered = view.CoveredArea();
+        const Rect covered = Scaled(view.CoveredArea(), scale);
         const Rect part = Intersection(covered, clip);
         if (part.IsEmpty()) continue;
-        const PixelSurface& image = RenditionFor(view, *bitmaps[i], part.Top - covered.Top, part.Bottom - covered.Top);
+        const PixelSurface& image =
+            RenditionFor(view, *bitmaps[i], part.Top - covered.Top, part.Bottom - covered.Top, scale);
         const size_t run = static_cast<size_t>(part.Width());
         for (int y = part.Top; y < part.Bottom; ++y) {
             const uint32_t* from = image.Row(y - covered.Top) + (part.Left - covered.Left);

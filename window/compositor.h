@@ -34,15 +34,21 @@ void ComposeFrame(PixelSurface& frame, uint32_t background, const std::vector<Pa
 // inside `area` are composed, the rest of `frame` being kept from earlier
 // frames. Every visible picture is decoded
 // as ComposeFrame decodes it. The pixels are those ComposeFrame draws.
+//
+// At a device scale above 1 (a desktop at 200 % or 300 %) the frame holds
+// that many device pixels for each of the window's, every view and `area`
+// in window pixels: each view's rendition is made at device size, from its
+// picture's pixels (a page's photograph reduced for a page of that size).
 class Compositor {
 public:
-    void Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop, const Rect& area);
+    void Compose(PixelSurface& frame, uint32_t background, const std::vector<PageView*>& bottomToTop, const Rect& area,
+                 int scale = 1);
 
     // Makes the renditions a coming frame will want, ahead of it: those of
     // the views whose pictures are decoded already (nothing is decoded
     // here), hidden ones too, such as the pages a click has just loaded
     // under the turning ones.
-    void Prepare(const std::vector<PageView*>& bottomToTop);
+    void Prepare(const std::vector<PageView*>& bottomToTop, int scale = 1);
 
 private:
     struct Rendition {
@@ -63,7 +69,7 @@ private:
     };
     // The view's rendition with at least rows fromRow to toRow (of the view)
     // drawn: a rendition is drawn row by row as frames need its rows.
-    const PixelSurface& RenditionFor(const PageView& view, const Bitmap& bitmap, int fromRow, int toRow);
+    const PixelSurface& RenditionFor(const PageView& view, const Bitmap& bitmap, int fromRow, int toRow, int scale);
 
     std::unordered_map<const PageView*, Rendition> renditions_;
 };

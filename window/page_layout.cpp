@@ -10,22 +10,23 @@
 namespace pagefold {
 namespace {
 
-Rect PlaceOnPage(const PageView& view, const Graphic& picture) {
-    return FitWithin(picture.Width(), picture.Height(), view.PageSize.X, view.PageSize.Y);
+Rect PlaceOnPage(const PageView& view, const Graphic& picture, int scale) {
+    return FitWithin(picture.Width(), picture.Height(), view.PageSize.X * scale, view.PageSize.Y * scale);
 }
 
 }  // namespace
 
-bool DrawsThroughPage(const PageView& view, const Graphic& picture, const Bitmap& bitmap) {
+bool DrawsThroughPage(const PageView& view, const Graphic& picture, const Bitmap& bitmap, int scale) {
     if (view.PageSize.X <= 0 || view.PageSize.Y <= 0) return false;
-    const Rect place = PlaceOnPage(view, picture);
-    const bool fills = place == Rect{0, 0, view.PageSize.X, view.PageSize.Y};
-    return !fills || bitmap.Width() > view.PageSize.X || bitmap.Height() > view.PageSize.Y;
+    const int width = view.PageSize.X * scale, height = view.PageSize.Y * scale;
+    const Rect place = PlaceOnPage(view, picture, scale);
+    const bool fills = place == Rect{0, 0, width, height};
+    return !fills || bitmap.Width() > width || bitmap.Height() > height;
 }
 
-Bitmap PageImage(const PageView& view, const Graphic& picture, const Bitmap& bitmap) {
-    const int width = view.PageSize.X, height = view.PageSize.Y;
-    const Rect place = PlaceOnPage(view, picture);
+Bitmap PageImage(const PageView& view, const Graphic& picture, const Bitmap& bitmap, int scale) {
+    const int width = view.PageSize.X * scale, height = view.PageSize.Y * scale;
+    const Rect place = PlaceOnPage(view, picture, scale);
     Bitmap page;
     page.SetSizeUnpainted(width, height);
     const uint8_t paper[3] = {static_cast<uint8_t>(kPaperColour), static_cast<uint8_t>(kPaperColour >> 8),

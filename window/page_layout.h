@@ -19,11 +19,12 @@ inline constexpr uint32_t kPaperColour = PackColour(238, 233, 222);
 // Whether `view` shows `bitmap` (the pixels of `picture`) through a page
 // image: a page whose picture does not fill it as it is. A picture that
 // fills its page and is no larger than it is stretched as it is.
-bool DrawsThroughPage(const PageView& view, const Graphic& picture, const Bitmap& bitmap);
+// `scale` device pixels for each of the window's.
+bool DrawsThroughPage(const PageView& view, const Graphic& picture, const Bitmap& bitmap, int scale = 1);
 
 // The page of `view` with `bitmap` on it: `view.PageSize`, paper, the
 // picture at its place (the proportions of `picture`, whose pixels `bitmap`
 // holds, perhaps already reduced).
-Bitmap PageImage(const PageView& view, const Graphic& picture, const Bitmap& bitmap);
+Bitmap PageImage(const PageView& view, const Graphic& picture, const Bitmap& bitmap, int scale = 1);
 
 }  // namespace pagefold

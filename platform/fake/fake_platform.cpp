@@ -17,7 +17,7 @@ public:
     void Show(Point position) override {
         fake_.Shown = true;
         fake_.WindowPosition = position;
-        Invalidate(Rect{0, 0, fake_.Screen.Width(), fake_.Screen.Height()});
+        Invalidate(Rect{0, 0, fake_.Screen.Width() / fake_.Scale, fake_.Screen.Height() / fake_.Scale});
     }
     void MoveTo(Point position) override {
         fake_.WindowPosition = position;
@@ -44,7 +44,7 @@ std::unique_ptr<WindowSurface> FakePlatform::CreateWindowSurface(WindowClient& c
     if (client_) throw std::logic_error("the fake platform has one window");
     if (BeforeWindow) BeforeWindow();
     client_ = &client;
-    Screen = PixelSurface(clientWidth, clientHeight, kNeverPainted);
+    Screen = PixelSurface(clientWidth * Scale, clientHeight * Scale, kNeverPainted);
     return std::make_unique<Surface>(*this);
 }
 
@@ -60,8 +60,17 @@ void FakePlatform::Paint() {
         ++AbandonedPaints;
         return;
     }
-    for (int y = area.Top; y < area.Bottom; ++y)
-        std::copy(frame->Row(y) + area.Left, frame->Row(y) + area.Right, Screen.Row(y) + area.Left);
+    const Rect device{area.Left * Scale, area.Top * Scale, area.Right * Scale, area.Bottom * Scale};
+    for (int y = device.Top; y < device.Bottom; ++y)
+        std::copy(frame->Row(y) + device.Left, frame->Row(y) + device.Right, Screen.Row(y) + device.Left);
+}
+
+void FakePlatform::ChangeScale(int scale) {
+    const int width = Screen.Width() / Scale, height = Screen.Height() / Scale;
+    Scale = scale;
+    Screen = PixelSurface(width * scale, height * scale, kNeverPainted);
+    if (client_) client_->ScaleChanged(scale);
+    Paint();
 }
 
 void FakePlatform::PostToMainThread(std::function<void()> task) {

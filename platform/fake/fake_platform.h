@@ -116,6 +116,10 @@ public:
     int DoubleClickPixels = 4;
     uint32_t Highlight = 0xFFFFFFFFu;
     std::string Home;
+    // Device pixels for each of the window's; `Screen` holds device pixels.
+    int Scale = 1;
+    // The desktop moves the window to a screen of another scale.
+    void ChangeScale(int scale);
     ReferenceDevice Screen_{320, 240, 1024, 768};
 
     // --- Records --------------------------------------------------------------
@@ -180,6 +184,7 @@ private:
     uint32_t ButtonHighlightColour() const override { return Highlight; }
     ReferenceDevice ReferenceScreen() const override { return Screen_; }
     std::string HomeFolder() const override { return Home; }
+    int DeviceScale() const override { return Scale; }
 
     void Paint();
     ShiftState Shift(ShiftState modifiers) const;

@@ -119,6 +119,12 @@ GtkAlbumWindow::GtkAlbumWindow(WindowClient& client, int clientWidth, int client
     g_signal_connect(window_, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+    // Another monitor, or another desktop setting: frames at the new scale.
+    g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(+[](GObject* widget, GParamSpec*, gpointer self) {
+                         auto* window = static_cast<GtkAlbumWindow*>(self);
+                         window->client_.ScaleChanged(gtk_widget_get_scale_factor(GTK_WIDGET(widget)));
+                     }),
+                     this);
     gCurrent = this;
 }
 
@@ -193,15 +199,20 @@ void GtkAlbumWindow::PaintNow() {
 
 void GtkAlbumWindow::PaintArea(cairo_t* cr, const Rect& area, const PixelSurface& composed) {
     const PixelSurface* frame = &composed;
-    if (!frameSurface_ || frameData_ != frame->Data()) {
+    // The frame holds device pixels: so many for each of the window's.
+    const int scale = std::max(1, frame->Width() / std::max(1, width_));
+    if (!frameSurface_ || frameData_ != frame->Data() || frameWidth_ != frame->Width()) {
         if (frameSurface_) cairo_surface_destroy(frameSurface_);
         // The frame's pixels are 0xFFRRGGBB words: cairo's RGB24 as it stands.
         frameSurface_ = cairo_image_surface_create_for_data(
             const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(frame->Data())), CAIRO_FORMAT_RGB24,
             frame->Width(), frame->Height(), frame->Width() * 4);
+        cairo_surface_set_device_scale(frameSurface_, scale, scale);
         frameData_ = frame->Data();
+        frameWidth_ = frame->Width();
     } else {
-        cairo_surface_mark_dirty_rectangle(frameSurface_, area.Left, area.Top, area.Width(), area.Height());
+        cairo_surface_mark_dirty_rectangle(frameSurface_, area.Left * scale, area.Top * scale, area.Width() * scale,
+                                           area.Height() * scale);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, frameSurface_, 0, 0);

@@ -91,6 +91,7 @@ private:
     // remade only when the frame's memory changes.
     cairo_surface_t* frameSurface_ = nullptr;
     const void* frameData_ = nullptr;
+    int frameWidth_ = 0;  // device pixels
 };
 
 }  // namespace pagefold

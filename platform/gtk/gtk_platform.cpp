@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -68,6 +69,12 @@ public:
             height = static_cast<int>(std::lround(pixels.height * 25.4 / 96));
         }
         return ReferenceDevice{width, height, pixels.width, pixels.height};
+    }
+    // GDK's scale for the monitor the album starts on (GDK_SCALE, or the
+    // desktop's own setting).
+    int DeviceScale() const override {
+        GdkMonitor* monitor = MainMonitor();
+        return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
     }
     // $HOME, else the user's entry in the system's user database.
     std::string HomeFolder() const override {

@@ -3,6 +3,8 @@
 // press that another grab takes away.
 #include <gtest/gtest.h>
 
+#include <gdk/gdkx.h>
+
 #include <gdk/gdkkeysyms.h>
 
 #include <functional>
@@ -48,6 +50,7 @@ public:
     void ContextMenuRequested() override { Events.push_back("context menu"); }
     void CloseRequested() override { Events.push_back("close"); }
     void Moved(Point) override {}
+    void ScaleChanged(int scale) override { Scales.push_back(scale); }
     const PixelSurface* PaintFrame(const Rect& area) override {
         PaintAreas.push_back(area);
         if (DuringPaint) DuringPaint();
@@ -72,6 +75,7 @@ public:
     std::vector<std::string> Events;
     std::vector<std::pair<uint16_t, ShiftState>> Keys;
     std::vector<Rect> PaintAreas;
+    std::vector<int> Scales;
     Point LastMove{};
     int Moves = 0;
 };
@@ -250,6 +254,36 @@ TEST_F(GtkAlbumWindowTest, TheDesktopsCloseRequestGoesToTheWindow) {
     gdk_event_free(event);
     EXPECT_EQ(client_.Events, std::vector<std::string>{"close"});
     EXPECT_TRUE(gtk_widget_get_visible(window_->Widget())) << "the window closes itself, through Close()";
+}
+
+// A desktop at 200 %: the window keeps its size in the desktop's units and
+// shows the frame's device pixels one for one, so detail finer than a
+// window pixel reaches the screen.
+TEST(GtkAlbumWindowScaleTest, AtScaleTwoTheFramesDevicePixelsReachTheScreenOneForOne) {
+    GdkDisplay* display = gdk_display_get_default();
+    ASSERT_TRUE(GDK_IS_X11_DISPLAY(display));
+    gdk_x11_display_set_window_scale(display, 2);
+    RecordingClient client;
+    client.Frame = PixelSurface(400, 200, 0xFF2040C0u);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) client.Frame.Row(y)[x] = ((x + y) % 2) ? 0xFFFFFFFFu : 0xFF000000u;
+    {
+        GtkAlbumWindow window(client, 200, 100, "Holiday");
+        window.Show(Point{150, 100});  // in the desktop's units: device pixel (300, 200)
+        EXPECT_TRUE(PumpUntil([&] { return test::DevicePixel(300 + 101, 200 + 50) == 0xFFFFFFu; }));
+        EXPECT_EQ(gtk_widget_get_allocated_width(window.Widget()), 200);
+        EXPECT_EQ(gtk_widget_get_scale_factor(window.Widget()), 2);
+        int light = 0, dark = 0;
+        for (int x = 300 + 100; x < 300 + 140; ++x) {
+            const uint32_t pixel = test::DevicePixel(x, 200 + 50);
+            light += pixel == 0xFFFFFFu;
+            dark += pixel == 0x000000u;
+        }
+        EXPECT_EQ(light, 20) << "every other device pixel";
+        EXPECT_EQ(dark, 20);
+    }
+    gdk_x11_display_set_window_scale(display, 1);
+    Pump(50);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // started; its display number is in the file PAGEFOLD_XVFB_STATE names.
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
@@ -68,6 +69,15 @@ uint32_t ScreenPixel(int x, int y) {
     const guchar* p = gdk_pixbuf_read_pixels(shot);
     const uint32_t colour = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     g_object_unref(shot);
+    return colour;
+}
+
+uint32_t DevicePixel(int x, int y) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    const uint32_t colour = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
     return colour;
 }
 

@@ -20,7 +20,10 @@ void Button(int button, bool down);
 void Key(unsigned keyval, bool down);
 void Tap(unsigned keyval);
 
-// The screen's pixel at (x, y), 0xRRGGBB.
+// The screen's pixel at (x, y), 0xRRGGBB, in GDK's units (the desktop's:
+// at a window scale of 2, one of them is two device pixels each way).
 uint32_t ScreenPixel(int x, int y);
+// The screen's device pixel at (x, y), 0xRRGGBB, read from the X server.
+uint32_t DevicePixel(int x, int y);
 
 }  // namespace pagefold::test
