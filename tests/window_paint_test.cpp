@@ -14,6 +14,7 @@
 #include "tests/support/window_fixture.h"
 #include "window/compositor.h"
 #include "window/error_report.h"
+#include "window/resources/frame_painting.h"
 
 namespace pagefold {
 namespace {
@@ -224,6 +225,12 @@ TEST_F(WindowPaintTest, AtScaleTwoPagesShowThePicturesDetailAtDevicePixels) {
     EXPECT_EQ(form_->ClientWidth, 677);
     EXPECT_EQ(form_->Frame().Width(), 1354);
     EXPECT_EQ(form_->Frame().Height(), 1070);
+    // The frame background painted at device pixels, not a small one enlarged.
+    const Bitmap painted = PaintFrameBackground(1354, 1070);
+    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{15, 500}, std::pair{1350, 1066}, std::pair{640, 30}}) {
+        const uint8_t* p = painted.Row(y) + x * 3;
+        EXPECT_EQ(fake_.ScreenPixel(x, y), PackColour(p[2], p[1], p[0])) << x << ", " << y;
+    }
     TurnAndFinish();
     EXPECT_GT(finestStep(2), 150) << "one device pixel light, the next dark";
 

@@ -9,6 +9,8 @@
 #include "window/album_form_description.h"
 #include "window/compositor.h"
 #include "window/error_report.h"
+#include "window/resources/builtin_pictures.h"
+#include "window/resources/frame_painting.h"
 
 namespace pagefold {
 
@@ -196,6 +198,10 @@ void AlbumForm::Moved(Point position) {
 void AlbumForm::UseScale(int scale) {
     scale_ = std::clamp(scale, 1, 3);
     frame_ = PixelSurface(ClientWidth * scale_, ClientHeight * scale_, Color);
+    // The frame background at device pixels: painted at that size, above
+    // scale 1; at scale 1 the picture built in.
+    background.Picture.SetGraphic(std::make_unique<Bitmap>(
+        scale_ == 1 ? LoadFrameBackground() : PaintFrameBackground(ClientWidth * scale_, ClientHeight * scale_)));
     compositor_ = Compositor();
     // Every page is the size of the upper right one: each picture keeps what
     // a page shows, in device pixels.

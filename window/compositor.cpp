@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pictures/bitmap.h"
+#include "pictures/resampling.h"
 #include "window/page_layout.h"
 #include "window/page_view.h"
 
@@ -86,6 +87,22 @@ const PixelSurface& Compositor::RenditionFor(const PageView& view, const Bitmap&
         if (r.pagePixels != picture.PixelsId() || r.pageGeneration != picture.Generation() ||
             r.page.Width() != view.PageSize.X * scale || r.page.Height() != view.PageSize.Y * scale) {
             r.page = PageImage(view, *view.Picture.Held(), picture, scale);
+            r.pagePixels = picture.PixelsId();
+            r.pageGeneration = picture.Generation();
+        }
+        source = &r.page;
+    } else if (scale > 1 && picture.Height() > view.Height() * scale &&
+               picture.Width() > std::abs(view.Width()) * scale) {
+        // A built-in picture larger than the view at device pixels (the
+        // cover): reduced once by area to the view's height, at its own
+        // proportions but never narrower than the view, then stretched as
+        // it folds. At scale 1 it is picked from as it always was.
+        const int height = view.Height() * scale;
+        const int width = std::clamp(static_cast<int>(int64_t{picture.Width()} * height / picture.Height()),
+                                     std::abs(view.Width()) * scale, picture.Width());
+        if (r.pagePixels != picture.PixelsId() || r.pageGeneration != picture.Generation() ||
+            r.page.Height() != height || r.page.Width() < std::abs(view.Width()) * scale) {
+            r.page = Resampled(picture, width, height);
             r.pagePixels = picture.PixelsId();
             r.pageGeneration = picture.Generation();
         }

@@ -21,39 +21,12 @@
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
 #include "pictures/jpeg_encoder.h"
+#include "window/resources/frame_painting.h"
+#include "window/resources/painting.h"
 
 namespace {
 
-struct Colour {
-    double r, g, b;
-};
-
-Colour Mix(Colour a, Colour b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Colour Scale(Colour c, double f) { return {c.r * f, c.g * f, c.b * f}; }
-
-double Smooth(double edge0, double edge1, double x) {
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-// Deterministic value noise, so the pictures come out the same every run.
-double Hash(int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<double>(h ^ (h >> 16)) / 4294967295.0;
-}
-
-double Noise(double x, double y) {
-    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    const double fx = x - ix, fy = y - iy;
-    const double a = Hash(ix, iy), b = Hash(ix + 1, iy), c = Hash(ix, iy + 1), d = Hash(ix + 1, iy + 1);
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
+using namespace pagefold::painting;
 
 class Canvas {
 public:
@@ -79,54 +52,6 @@ private:
 };
 
 // --- The frame background ----------------------------------------------------
-
-Canvas PaintBackground() {
-    constexpr int W = 320, H = 240;
-    Canvas canvas(W, H);
-    const Colour woodDark{62, 34, 18}, woodMid{128, 76, 38}, woodLight{176, 118, 64};
-    const Colour gold{214, 172, 84}, board{46, 30, 44}, boardLight{78, 54, 74};
-    // The book's spine lies at x = 337 of 677, that is 159.3 of 320.
-    const double spine = 337.0 * W / 677.0;
-    constexpr double moulding = 7.5;  // the frame's width, about 16 window pixels
-
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            // Distance to the nearest outer edge, and along which side: the
-            // wood grain runs along each side and meets at mitred corners.
-            const double left = px, right = W - px, top = py, bottom = H - py;
-            const double edge = std::min({left, right, top, bottom});
-            const bool horizontal = std::min(top, bottom) < std::min(left, right);
-            Colour c;
-            if (edge < moulding) {
-                const double along = horizontal ? px : py;
-                const double grain = 0.5 + 0.5 * std::sin(along * 0.35 + Noise(along * 0.08, edge * 0.9) * 6.0);
-                // Profile across the moulding: dark outer edge, a rounded
-                // highlight, then down towards the inner lip.
-                const double t = edge / moulding;
-                const double profile = std::sin(std::min(1.0, t * 1.25) * 3.14159) * 0.85 + 0.15;
-                c = Mix(woodDark, Mix(woodMid, woodLight, grain * 0.6), profile);
-                // Light from the top left: the top and left sides are brighter.
-                const bool lit = horizontal ? top < bottom : left < right;
-                c = Scale(c, lit ? 1.08 : 0.82);
-                if (t > 0.78) c = Mix(c, gold, Smooth(0.78, 0.86, t) * (1 - Smooth(0.94, 1.0, t)) * 0.9);
-            } else {
-                // The board: a soft vignette, a faint cloth texture, and the
-                // shadow of the book's spine.
-                const double dx = (px - W / 2.0) / (W / 2.0), dy = (py - H / 2.0) / (H / 2.0);
-                const double vignette = 1.0 - 0.35 * (dx * dx + dy * dy);
-                const double cloth = 0.92 + 0.08 * Noise(px * 0.7, py * 0.7);
-                c = Scale(Mix(board, boardLight, vignette * 0.6), cloth * vignette);
-                const double shadow = std::exp(-std::pow((px - spine) / 2.2, 2));
-                c = Scale(c, 1.0 - 0.45 * shadow);
-                // The inner shadow the moulding throws on the board.
-                c = Scale(c, 0.55 + 0.45 * Smooth(moulding, moulding + 4.0, edge));
-            }
-            canvas.At(x, y) = c;
-        }
-    }
-    return canvas;
-}
 
 // --- The cover -----------------------------------------------------------------
 
@@ -215,19 +140,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
 
-    const Canvas background = PaintBackground();
-    const std::vector<uint8_t> rgb = background.Rgb();
-    pagefold::Bitmap bitmap;
-    bitmap.SetSize(background.Width(), background.Height());
-    for (int y = 0; y < background.Height(); ++y) {
-        uint8_t* row = bitmap.MutableRow(y);
-        for (int x = 0; x < background.Width(); ++x) {
-            const uint8_t* p = &rgb[(static_cast<size_t>(y) * background.Width() + x) * 3];
-            row[x * 3] = p[2];
-            row[x * 3 + 1] = p[1];
-            row[x * 3 + 2] = p[0];
-        }
-    }
+    const pagefold::Bitmap bitmap = pagefold::PaintFrameBackground(320, 240);
 
     const Canvas cover = PaintCover();
     const std::vector<uint8_t> coverRgb = cover.Rgb();
