@@ -41,7 +41,8 @@ struct TurningWindow {
     std::unique_ptr<AlbumForm> form;
     std::string folder;
 
-    TurningWindow() {
+    explicit TurningWindow(int scale = 1) {
+        fake.Scale = scale;
         char pattern[] = "/tmp/pagefold-bench.XXXXXX";
         folder = ::mkdtemp(pattern);
         ::setenv("TMPDIR", folder.c_str(), 1);
@@ -78,6 +79,12 @@ struct TurningWindow {
 
 TurningWindow& Window() {
     static TurningWindow window;
+    return window;
+}
+
+// The same at a desktop's 200 %: pages of 640 x 480 device pixels.
+TurningWindow& WindowAtScaleTwo() {
+    static TurningWindow window(2);
     return window;
 }
 
@@ -143,15 +150,34 @@ void BM_ComposeTickFramePlain(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeTickFramePlain)->ArgName("ticks")->Arg(1)->Arg(32)->Arg(63)->Unit(benchmark::kMicrosecond);
 
-// The peer: copying one finished frame.
+// A whole tick's frame at a desktop's 200 %: 1354 x 1070 device pixels.
+void BM_ComposeTickFrameAtScaleTwo(benchmark::State& state) {
+    TurningWindow& w = WindowAtScaleTwo();
+    const int width = 320 - 10 * static_cast<int>(state.range(0));
+    Compositor compositor;
+    PixelSurface frame(677 * 2, 535 * 2);
+    compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), Rect{0, 0, 677, 535}, 2);
+    int step = 0;
+    for (auto _ : state) {
+        const int now = width - 10 * (step++ % 2);
+        w.form->Book.UpperTurning->SetWidth(now);
+        w.form->Book.LowerTurning->SetWidth(now);
+        compositor.Compose(frame, 0xFFFFFFFF, w.form->Stack().BottomToTop(), Rect{0, 0, 677, 535}, 2);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+}
+BENCHMARK(BM_ComposeTickFrameAtScaleTwo)->Apply(TickArguments);
+
+// The peer: copying one finished frame, at scale 1 and at scale 2.
 void BM_MemcpyOfOneFrame(benchmark::State& state) {
-    std::vector<uint32_t> from(677 * 535, 0xFF123456), to(from.size());
+    const size_t scale = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> from(677 * 535 * scale * scale, 0xFF123456), to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
         benchmark::DoNotOptimize(to.data());
     }
 }
-BENCHMARK(BM_MemcpyOfOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyOfOneFrame)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
