@@ -73,9 +73,9 @@ Bitmap ReducedByArea(const Bitmap& source, int width, int height) {
             const Share& s = columns[static_cast<size_t>(x)];
             const uint8_t* p = in + static_cast<size_t>(x) * 3;
             uint64_t* to = across.data() + static_cast<size_t>(s.to) * 3;
-            for (int c = 0; c < 3; ++c) to[c] += uint64_t{p[c]} * s.first;
+            for (int c = 0; c < 3; ++c) to[c] += static_cast<uint64_t>(p[c]) * s.first;
             if (s.second)
-                for (int c = 0; c < 3; ++c) to[3 + c] += uint64_t{p[c]} * s.second;
+                for (int c = 0; c < 3; ++c) to[3 + c] += static_cast<uint64_t>(p[c]) * s.second;
         }
         const Share& r = rows[static_cast<size_t>(y)];
         if (r.to > row) {
