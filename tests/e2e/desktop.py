@@ -2,6 +2,7 @@
 with pagefold-make, the album run as a user runs it, and screenshots."""
 import io
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -197,6 +198,19 @@ class Album:
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
+
+    def open_menu(self, x, y):
+        """Right-clicks at (x, y) and waits until the popup menu is mapped
+        there (a window larger than 100 x 80 with its corner at the pointer),
+        so that the keys that follow reach the menu."""
+        self.click(x, y, 3)
+        def mapped():
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True).stdout
+            for width, height, left, top in re.findall(r"\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", tree):
+                if int(width) > 100 and int(height) > 80 and abs(int(left) - x) <= 6 and abs(int(top) - y) <= 6:
+                    return True
+            return False
+        self.wait_for(mapped, 5, "the popup menu at (%d, %d)" % (x, y))
 
     def key(self, *keys):
         self.xdotool("key", *keys)

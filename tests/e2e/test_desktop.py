@@ -149,8 +149,7 @@ class DesktopTest(XTest):
     def test_exit_ends_with_code_zero_and_leaves_no_copy(self):
         process = self.open()
         self.assertTrue(os.path.exists(self.album.copy_path))
-        self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
-        time.sleep(0.5)
+        self.album.open_menu(WINDOW[0] + 300, WINDOW[1] + 300)
         self.album.key("e")  # &Exit
         self.assertEqual(process.wait(timeout=10), 0)
         self.assertFalse(os.path.exists(self.album.copy_path))
@@ -295,8 +294,7 @@ class DesktopTest(XTest):
 
     def test_the_make_tool_from_the_menu_makes_an_album_that_opens(self):
         process = self.open()
-        self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
-        time.sleep(0.4)
+        self.album.open_menu(WINDOW[0] + 300, WINDOW[1] + 300)
         self.album.key("Up", "Return")  # the last item: Get this Album's Make Tool
         self.album.wait_for(lambda: self.album.windows("Save the Album's Make Tool"), 10, "the make tool's dialog")
         time.sleep(0.5)
@@ -360,8 +358,7 @@ class ExportTest(XTest):
         """Opens "&Save All As..." from the menu, types `name` (replacing the
         name shown), picks a type with `type_keys` in the type box, and
         presses Save."""
-        self.album.click(WINDOW[0] + 300, WINDOW[1] + 300, 3)
-        time.sleep(0.4)
+        self.album.open_menu(WINDOW[0] + 300, WINDOW[1] + 300)
         self.album.key("s")
         box = self.album.wait_for(lambda: [w for w in self.album.windows("Save As") if w[3] > 300 and w[4] > 200],
                                   10, "the save dialog")[0]

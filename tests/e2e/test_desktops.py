@@ -187,6 +187,24 @@ class DesktopMatrixTest(unittest.TestCase):
             index.write("%s: %s\n" % (name, said))
 
     # --- The scenario ------------------------------------------------------------
+    def open_menu(self, point):
+        """Right-clicks at `point` and waits until the popup menu is open
+        there, so that a key reaches the menu, not the window behind it.
+        Returns the menu's box and the test that found it."""
+        self.desktop.park_pointer()
+        parked = self.desktop.pointer
+        before = self.desktop.screenshot()
+        self.desktop.click(*point, button=3)
+        def opened():
+            if self.desktop.kind == "weston-xwayland":
+                # Weston's window manager for Xwayland does not draw GTK's
+                # popup windows here: the menu is looked for among the X
+                # windows the program maps.
+                return self.desktop.x_popup_near(point)
+            box = self.changed(before, parked)
+            return box if box and box[2] - box[0] > 100 and box[3] - box[1] > 80 else None
+        return self.wait_for(opened, 5, "the popup menu"), opened
+
     def run_on(self, kind, size):
         if ONLY and kind not in ONLY:
             self.skipTest("PAGEFOLD_DESKTOPS leaves %s out" % kind)
@@ -232,19 +250,8 @@ class DesktopMatrixTest(unittest.TestCase):
         self.settled(at)
 
         # The popup menu opens at the pointer, and Esc closes it.
-        parked = self.desktop.pointer
-        before = self.desktop.screenshot()
         point = (at[0] + 200, at[1] + 150)
-        self.desktop.click(*point, button=3)
-        def opened():
-            if self.desktop.kind == "weston-xwayland":
-                # Weston's window manager for Xwayland does not draw GTK's
-                # popup windows here: the menu is looked for among the X
-                # windows the program maps.
-                return self.desktop.x_popup_near(point)
-            box = self.changed(before, parked)
-            return box if box and box[2] - box[0] > 100 and box[3] - box[1] > 80 else None
-        menu = self.wait_for(opened, 5, "the popup menu")
+        menu, opened = self.open_menu(point)
         time.sleep(0.5)
         self.assertEqual(opened(), menu, "the menu stays open where it opened")
         self.assertLessEqual(abs(menu[0] - point[0]), 6, "menu at %s, pointer at %s" % (menu, point))
@@ -256,8 +263,7 @@ class DesktopMatrixTest(unittest.TestCase):
         self.desktop.park_pointer()
         parked = self.desktop.pointer
         before = self.desktop.screenshot()
-        self.desktop.click(at[0] + 200, at[1] + 150, button=3)
-        time.sleep(0.5)
+        self.open_menu((at[0] + 200, at[1] + 150))
         self.desktop.key("s")
         if self.desktop.wayland:
             def dialog():
@@ -299,8 +305,7 @@ class DesktopMatrixTest(unittest.TestCase):
         self.assertIsNone(first.poll(), "the first album runs on")
 
         # Exit, from the menu, ends the album with status 0.
-        self.desktop.click(at[0] + 200, at[1] + 150, button=3)
-        time.sleep(0.5)
+        self.open_menu((at[0] + 200, at[1] + 150))
         self.desktop.key("e")
         self.assertEqual(first.wait(timeout=10 * WAIT_STRETCH), 0)
 
