@@ -19,9 +19,15 @@ public:
     virtual ModalServices& Modal() = 0;
     virtual const DesktopMetrics& Desktop() const = 0;
     virtual ImageFileReader& Images() = 0;
+    virtual TextRenderer& Text() = 0;
     // Makes the album window's surface; input and paint requests go to `client`.
     virtual std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                int clientHeight) = 0;
+    // Makes a window that covers `monitor` whole, above everything else on
+    // it, and takes the keyboard while shown (the full-screen view). Its
+    // client area is the monitor's, at the monitor's scale.
+    virtual std::unique_ptr<WindowSurface> CreateFullScreenSurface(WindowClient& client,
+                                                                   const MonitorArea& monitor) = 0;
     // Runs the event loop until the main window closes or the program is
     // asked to end (SIGTERM, SIGINT, SIGHUP, the end of the session).
     virtual void RunLoop() = 0;

@@ -29,6 +29,8 @@ public:
 
     // Every key press, auto-repeats included, as a virtual-key code.
     virtual void KeyPressed(uint16_t key, ShiftState shift) = 0;
+    // The mouse wheel turned `notches` steps: positive towards the user.
+    virtual void WheelTurned(int notches) = 0;
     // The keyboard's context-menu request (menu key, Shift+F10): no position.
     virtual void ContextMenuRequested() = 0;
 

@@ -1,6 +1,8 @@
 #include "window/album_form.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include <new>
 
@@ -101,6 +103,7 @@ void AlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
 void AlbumForm::LoadPicture(int32_t index, PageView& view) {
     const JpegImage picture = ahead_.Picture(index);
     view.Picture.Assign(&picture);
+    view.AlbumPicture = index;
     prepareAfterFrame_ = true;
 }
 
@@ -163,11 +166,23 @@ void AlbumForm::ShowCoverAsIcon() {
 // --- Input --------------------------------------------------------------------
 
 void AlbumForm::MousePressed(MouseButton button, Point client, ShiftState shift, int64_t timeMs) {
+    if (button == MouseButton::Middle) {
+        middlePressed_ = true;
+        middleAt_ = client;
+        middleWindowAt_ = Point{Left, Top};
+    }
     Dispatch([&] { router_.Press(button, client, shift, timeMs); });
 }
 
 void AlbumForm::MouseReleased(MouseButton button, Point client, ShiftState shift) {
     Dispatch([&] { router_.Release(button, client, shift); });
+    if (button != MouseButton::Middle || !std::exchange(middlePressed_, false)) return;
+    // A middle press and release at one place opens the picture there; a
+    // middle drag moved the window and opens nothing.
+    const int near = platform_.Desktop().DoubleClickDistance();
+    const bool unmoved = Left == middleWindowAt_.X && Top == middleWindowAt_.Y &&
+                         std::abs(client.X - middleAt_.X) <= near && std::abs(client.Y - middleAt_.Y) <= near;
+    if (unmoved) Dispatch([&] { ViewPictureAt(middleAt_); });
 }
 
 void AlbumForm::MouseMoved(Point client, ShiftState shift) {
@@ -230,6 +245,7 @@ void AlbumForm::KeyDown(uint16_t& key, ShiftState shift) {
 void AlbumForm::ShowPopupMenu(Menu& menu, Point screen) {
     // The open menu takes the mouse.
     router_.CancelCapture();
+    menuAt_ = screen;
     std::vector<MenuEntry> entries;
     for (const MenuItem* item : menu.Items) entries.push_back(MenuEntry{item->Caption, item->Checkable, item->Checked});
     const int chosen = platform_.Modal().PopupMenu(screen, entries);

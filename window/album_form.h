@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "window/component.h"
 #include "window/compositor.h"
+#include "window/full_screen_view.h"
 #include "window/input_router.h"
 #include "window/page_view.h"
 #include "window/pictures_ahead.h"
@@ -89,6 +90,7 @@ public:
     MenuItem exitItem{"Close1"};
     MenuItem closeBookItem{"Restart1"};
     MenuItem autoItem{"Auto1"};
+    MenuItem viewItem{"ViewPictures1"};
     MenuItem saveAllItem{"saveall1"};
     MenuItem makeToolItem{"GetthisAlbumsMaketools1"};
     SavePictureDialog savePictureDialog;
@@ -131,6 +133,7 @@ public:
     void Exit();
     void CloseBookFromMenu();
     void ToggleAutoTurn();
+    void ViewPicturesFromMenu();
     void SaveMakeTool();
     void SaveAllAs();
 
@@ -141,6 +144,15 @@ public:
     // The album reader's operations, as the window uses them.
     void OpenAlbum();
     void LoadPicture(int32_t index, PageView& view);
+    // Opens the full-screen view at the picture under a point of the window
+    // (the first picture of the spread shown, where no picture is).
+    void ViewPictureAt(Point client);
+    // The album's picture at a point of the window: on the topmost page
+    // there, or else the first of the spread shown (0 while the book is
+    // closed); -1 for an album without pictures.
+    int32_t PictureAt(Point client) const;
+    int32_t FirstPictureShown() const;
+    const FullScreenView& FullScreen() const { return fullScreen_; }
     // Starts decoding the pictures of the next two clicks.
     void DecodeAhead();
     // Frames of `scale` device pixels for each of the window's (1 to 3).
@@ -182,6 +194,8 @@ public:
     void MouseMoved(Point client, ShiftState shift) override;
     void CaptureLost() override;
     void KeyPressed(uint16_t key, ShiftState shift) override;
+    // The book has no use for the wheel.
+    void WheelTurned(int) override {}
     void ContextMenuRequested() override;
     void CloseRequested() override;
     void Moved(Point position) override;
@@ -211,6 +225,13 @@ private:
     DecodeService decoder_;
     PicturesAhead ahead_{decoder_, Album};
     bool decodeAheadAfterFirstFrame_ = false;
+    FullScreenView fullScreen_{platform_, Album, decoder_,
+                               [this](const std::function<void()>& handler) { Dispatch(handler); }};
+    Point menuAt_;  // the screen point where the popup menu last opened
+    // A middle press, and where the window was then: its release at the
+    // same place, the window unmoved, is a click that opens the view.
+    bool middlePressed_ = false;
+    Point middleAt_, middleWindowAt_;
     bool prepareAfterFrame_ = false;  // a page has loaded a picture since
     // Tasks posted to the event loop find the window through this, or not
     // at all once it has gone.

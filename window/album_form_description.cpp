@@ -35,11 +35,12 @@ const TimerDescription kTimers[2] = {
     {&AlbumForm::autoTurnTimer,   false,     5000,  &AlbumForm::TurnPage},
 };
 
-const MenuItemDescription kMenuItems[5] = {
+const MenuItemDescription kMenuItems[6] = {
     // item                       Caption                       Checkable  OnClick
     {&AlbumForm::exitItem,        "&Exit",                      false,     &AlbumForm::Exit},
     {&AlbumForm::closeBookItem,   "&Close",                     false,     &AlbumForm::CloseBookFromMenu},
     {&AlbumForm::autoItem,        "&Auto",                      true,      &AlbumForm::ToggleAutoTurn},
+    {&AlbumForm::viewItem,        "&View Pictures",             false,     &AlbumForm::ViewPicturesFromMenu},
     {&AlbumForm::saveAllItem,     "&Save All As...",            false,     &AlbumForm::SaveAllAs},
     {&AlbumForm::makeToolItem,    "Get this Album's Make Tool", false,     &AlbumForm::SaveMakeTool},
 };

@@ -22,6 +22,7 @@
 //   Close1, Close1Click            exitItem, Exit                 "&Exit"
 //   Restart1, Restart1Click        closeBookItem, CloseBookFromMenu  "&Close": back to the cover
 //   Auto1, Auto1Click              autoItem, ToggleAutoTurn       "&Auto"
+//   (none: added since)            viewItem, ViewPicturesFromMenu "&View Pictures": the full-screen view
 //   saveall1, saveall1Click        saveAllItem, SaveAllAs         "&Save All As..."
 //   GetthisAlbumsMaketools1, ...Click  makeToolItem, SaveMakeTool "Get this Album's Make Tool"
 //   SavePictureDialog1             savePictureDialog              the save-picture dialog
@@ -94,7 +95,7 @@ extern const FormDescription kAlbumForm;
 // In creation order, which is also the first stacking order, bottom to top.
 extern const PageViewDescription kPageViews[8];
 extern const TimerDescription kTimers[2];
-extern const MenuItemDescription kMenuItems[5];
+extern const MenuItemDescription kMenuItems[6];
 // Options: the overwrite question on, the read-only box hidden, sizing on.
 extern const SaveDialogDescription kSavePictureDialog;
 

@@ -82,8 +82,10 @@ void AlbumForm::AnimateTurn() {
     }
     turnTimer.SetEnabled(false);
     upperLeftPage.Picture.Assign(Book.UpperTurning->Picture);
+    upperLeftPage.AlbumPicture = Book.UpperTurning->AlbumPicture;
     upperLeftPage.SetWidth(Book.UpperTurning->Width());
     lowerLeftPage.Picture.Assign(Book.LowerTurning->Picture);
+    lowerLeftPage.AlbumPicture = Book.LowerTurning->AlbumPicture;
     lowerLeftPage.SetWidth(Book.LowerTurning->Width());
     // The turn has arrived: the next turns' pictures decode meanwhile.
     DecodeAhead();

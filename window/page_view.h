@@ -3,6 +3,7 @@
 // composes all views later, in one frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pictures/picture.h"
@@ -58,6 +59,8 @@ public:
     // stretched onto PictureRect() (folded, in a turn).
     PictureHolder Picture;
     Point PageSize;
+    // Which of the album's pictures the view shows (-1: none of them).
+    int32_t AlbumPicture = -1;
 
 private:
     void ChangeGeometry(int left, int top, int width, int height);

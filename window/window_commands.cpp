@@ -61,6 +61,43 @@ void AlbumForm::ToggleAutoTurn() {
     autoItem.Checked = automatic;
 }
 
+void AlbumForm::ViewPicturesFromMenu() { ViewPictureAt(Point{menuAt_.X - Left, menuAt_.Y - Top}); }
+
+void AlbumForm::ViewPictureAt(Point client) {
+    const int32_t index = PictureAt(client);
+    if (index < 0) return;
+    // The book stays as it is behind the view: no turn of its own meanwhile.
+    autoTurnTimer.SetEnabled(false);
+    const MonitorArea monitor =
+        platform_.Desktop().MonitorAt(Point{Left + ClientWidth / 2, Top + ClientHeight / 2});
+    fullScreen_.Open(index, monitor, [this] { autoTurnTimer.SetEnabled(autoItem.Checked); });
+}
+
+int32_t AlbumForm::PictureAt(Point client) const {
+    if (Album.ImageCount <= 0) return -1;
+    const std::vector<PageView*>& views = stack_.BottomToTop();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const PageView& view = **it;
+        // Left-hand pages lie at negative widths: their covered area counts.
+        if (!view.Visible() || !view.CoveredArea().Contains(client)) continue;
+        if (view.AlbumPicture >= 0 && view.AlbumPicture < Album.ImageCount) return view.AlbumPicture;
+        break;  // the cover, or the frame: no picture of the album here
+    }
+    return FirstPictureShown();
+}
+
+int32_t AlbumForm::FirstPictureShown() const {
+    if (Album.ImageCount <= 0) return -1;
+    if (cover.Visible() || Book.TurnCount == 0) return 0;
+    int32_t first = -1;
+    for (const PageView* view :
+         {&upperSheetA, &upperSheetB, &upperLeftPage, &lowerSheetA, &lowerSheetB, &lowerLeftPage}) {
+        if (!view->Visible() || view->Width() == 0 || view->AlbumPicture < 0) continue;
+        if (first < 0 || view->AlbumPicture < first) first = view->AlbumPicture;
+    }
+    return first < 0 ? 0 : first;
+}
+
 std::string MakeToolProposedPath(std::string folder) {
     if (folder.empty()) return kMakeToolName;
     if (folder.back() != '/') folder += '/';

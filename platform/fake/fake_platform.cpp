@@ -36,6 +36,28 @@ private:
     FakePlatform& fake_;
 };
 
+class FakePlatform::ViewSurface : public WindowSurface {
+public:
+    explicit ViewSurface(FakePlatform& fake) : fake_(fake) {}
+    ~ViewSurface() override { fake_.viewClient_ = nullptr; }
+    void Show(Point position) override {
+        fake_.FullScreen.Shown = true;
+        fake_.FullScreen.Hidden = false;
+        fake_.FullScreen.ShownAt = position;
+        const Rect& area = fake_.FullScreen.Monitor.Area;
+        Invalidate(Rect{0, 0, area.Width(), area.Height()});
+    }
+    void MoveTo(Point) override {}
+    void Invalidate(const Rect& area) override { fake_.viewPending_ = Union(fake_.viewPending_, area); }
+    void PaintNow() override { fake_.PaintView(); }
+    void SetIcon(const Bitmap&) override {}
+    void Hide() override { fake_.FullScreen.Hidden = true; }
+    void Close() override { fake_.FullScreen.Hidden = true; }
+
+private:
+    FakePlatform& fake_;
+};
+
 FakePlatform::FakePlatform() = default;
 FakePlatform::~FakePlatform() = default;
 
@@ -48,9 +70,62 @@ std::unique_ptr<WindowSurface> FakePlatform::CreateWindowSurface(WindowClient& c
     return std::make_unique<Surface>(*this);
 }
 
+std::unique_ptr<WindowSurface> FakePlatform::CreateFullScreenSurface(WindowClient& client,
+                                                                     const MonitorArea& monitor) {
+    if (viewClient_) throw std::logic_error("the fake platform has one full-screen window");
+    viewClient_ = &client;
+    viewPending_ = Rect{};
+    FullScreen = FullScreenWindow{};
+    FullScreen.Monitor = monitor;
+    FullScreen.Made = ++fullScreensMade_;
+    FullScreen.Screen = PixelSurface(monitor.Area.Width() * monitor.Scale, monitor.Area.Height() * monitor.Scale,
+                                     kNeverPainted);
+    return std::make_unique<ViewSurface>(*this);
+}
+
+MonitorArea FakePlatform::MonitorAt(Point screen) const {
+    if (Monitors.empty()) return MonitorArea{VirtualDesktopRect, Scale};
+    for (const MonitorArea& monitor : Monitors)
+        if (monitor.Area.Contains(screen)) return monitor;
+    return Monitors.front();
+}
+
+TextMask FakePlatform::RenderText(const std::string& text, int pixelHeight, int maxWidth) {
+    TextMask mask;
+    if (text.empty()) return mask;
+    const int advance = pixelHeight / 2 + 1;
+    const int perLine = std::max(1, maxWidth / advance);
+    const int count = static_cast<int>(text.size());
+    const int lines = (count + perLine - 1) / perLine;
+    mask.Width = std::min(count, perLine) * advance;
+    mask.Height = lines * pixelHeight;
+    mask.Coverage.assign(static_cast<size_t>(mask.Width) * mask.Height, 0);
+    for (int i = 0; i < count; ++i) {
+        if (text[static_cast<size_t>(i)] == ' ') continue;
+        const int left = (i % perLine) * advance, top = (i / perLine) * pixelHeight;
+        for (int y = top; y < top + pixelHeight; ++y)
+            for (int x = left; x < left + advance - 1; ++x) mask.Coverage[static_cast<size_t>(y) * mask.Width + x] = 255;
+    }
+    return mask;
+}
+
 // --- The loop -------------------------------------------------------------------
 
+void FakePlatform::PaintView() {
+    if (!viewClient_ || !FullScreen.Shown || FullScreen.Hidden || viewPending_.IsEmpty()) return;
+    const Rect area = viewPending_;
+    viewPending_ = Rect{};
+    const PixelSurface* frame = viewClient_->PaintFrame(area);
+    if (!frame) return;
+    const int scale = FullScreen.Monitor.Scale;
+    const Rect device = Intersection(Rect{area.Left * scale, area.Top * scale, area.Right * scale, area.Bottom * scale},
+                                     Rect{0, 0, FullScreen.Screen.Width(), FullScreen.Screen.Height()});
+    for (int y = device.Top; y < device.Bottom; ++y)
+        std::copy(frame->Row(y) + device.Left, frame->Row(y) + device.Right, FullScreen.Screen.Row(y) + device.Left);
+}
+
 void FakePlatform::Paint() {
+    PaintView();
     if (!client_ || !Shown || pending_.IsEmpty()) return;
     const Rect area = pending_;
     pending_ = Rect{};
@@ -229,6 +304,35 @@ void FakePlatform::KeyPress(uint16_t key, ShiftState modifiers) {
 void FakePlatform::ContextMenuKey() {
     if (modalDepth_ > 0 || !client_) throw std::logic_error("input while a modal service is open");
     client_->ContextMenuRequested();
+    RunIdle();
+}
+
+void FakePlatform::ViewKeyPress(uint16_t key) {
+    if (modalDepth_ > 0 || !viewClient_ || !FullScreen.Shown || FullScreen.Hidden)
+        throw std::logic_error("no full-screen window to take the key");
+    viewClient_->KeyPressed(key, 0);
+    RunIdle();
+}
+
+void FakePlatform::ViewWheel(int notches) {
+    if (modalDepth_ > 0 || !viewClient_ || !FullScreen.Shown || FullScreen.Hidden)
+        throw std::logic_error("no full-screen window under the pointer");
+    viewClient_->WheelTurned(notches);
+    RunIdle();
+}
+
+void FakePlatform::ViewClick(MouseButton button) {
+    if (modalDepth_ > 0 || !viewClient_ || !FullScreen.Shown || FullScreen.Hidden)
+        throw std::logic_error("no full-screen window under the pointer");
+    const Point middle{FullScreen.Monitor.Area.Width() / 2, FullScreen.Monitor.Area.Height() / 2};
+    viewClient_->MousePressed(button, middle, 0, now_);
+    viewClient_->MouseReleased(button, middle, 0);
+    RunIdle();
+}
+
+void FakePlatform::ViewRequestClose() {
+    if (!viewClient_) return;
+    viewClient_->CloseRequested();
     RunIdle();
 }
 

@@ -24,6 +24,7 @@ class FakePlatform : public Platform,
                      private ModalServices,
                      private DesktopMetrics,
                      private ImageFileReader,
+                     private TextRenderer,
                      private SaveDialogSession {
 public:
     FakePlatform();
@@ -34,8 +35,10 @@ public:
     ModalServices& Modal() override { return *this; }
     const DesktopMetrics& Desktop() const override { return *this; }
     ImageFileReader& Images() override { return *this; }
+    TextRenderer& Text() override { return *this; }
     std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                        int clientHeight) override;
+    std::unique_ptr<WindowSurface> CreateFullScreenSurface(WindowClient& client, const MonitorArea& monitor) override;
     // Runs `Loop`, the test's script for the program's event loop.
     void RunLoop() override {
         ++LoopsRun;
@@ -71,6 +74,11 @@ public:
     }
     void KeyPress(uint16_t key, ShiftState modifiers = 0);
     void ContextMenuKey();
+    // Input to the full-screen window, which has the keyboard while shown.
+    void ViewKeyPress(uint16_t key);
+    void ViewWheel(int notches);
+    void ViewClick(MouseButton button);
+    void ViewRequestClose();
     // The platform takes the mouse away from the window.
     void TakeCapture();
     // The desktop asks the window to close.
@@ -116,6 +124,9 @@ public:
     int DoubleClickPixels = 4;
     uint32_t Highlight = 0xFFFFFFFFu;
     std::string Home;
+    // The monitors, each with its own scale; none: one, the virtual desktop
+    // at `Scale`.
+    std::vector<MonitorArea> Monitors;
     // Device pixels for each of the window's; `Screen` holds device pixels.
     int Scale = 1;
     // The desktop moves the window to a screen of another scale.
@@ -148,6 +159,16 @@ public:
     Point WindowPosition;
     int ActiveTimers() const { return static_cast<int>(timers_.size()); }
 
+    // The full-screen window: what the user sees of it (device pixels), the
+    // monitor it was made for, and how it stands.
+    struct FullScreenWindow {
+        PixelSurface Screen;
+        MonitorArea Monitor;
+        Point ShownAt;
+        bool Shown = false;
+        bool Hidden = false;
+        int Made = 0;
+    } FullScreen;
     // What the user sees of the window's client area (before the first
     // paint: a colour no picture uses, 0xFFFF00FF).
     PixelSurface Screen;
@@ -159,6 +180,8 @@ private:
     std::vector<std::function<void()>> posted_;
     class Surface;
     friend class Surface;
+    class ViewSurface;
+    friend class ViewSurface;
 
     // TimerService
     int StartTimer(int intervalMs, std::function<void()> tick) override;
@@ -185,8 +208,12 @@ private:
     ReferenceDevice ReferenceScreen() const override { return Screen_; }
     std::string HomeFolder() const override { return Home; }
     int DeviceScale() const override { return Scale; }
+    MonitorArea MonitorAt(Point screen) const override;
+    // TextRenderer: every character a block half as wide as the text is high.
+    TextMask RenderText(const std::string& text, int pixelHeight, int maxWidth) override;
 
     void Paint();
+    void PaintView();
     ShiftState Shift(ShiftState modifiers) const;
 
     struct Timer {
@@ -198,6 +225,7 @@ private:
     std::map<int, Timer> timers_;
     int nextTimerId_ = 1;
     int failTimerStarts_ = 0;
+    int fullScreensMade_ = 0;
     struct MenuAnswer {
         std::string Caption;
         int64_t OpenForMs;
@@ -209,6 +237,8 @@ private:
 
     WindowClient* client_ = nullptr;
     Rect pending_;
+    WindowClient* viewClient_ = nullptr;
+    Rect viewPending_;
     bool leftHeld_ = false, rightHeld_ = false, middleHeld_ = false;
 };
 

@@ -134,7 +134,6 @@ GtkAlbumWindow::~GtkAlbumWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
     g_object_unref(window_);
-    if (frameSurface_) cairo_surface_destroy(frameSurface_);
 }
 
 void GtkAlbumWindow::Show(Point position) {
@@ -197,29 +196,6 @@ void GtkAlbumWindow::PaintNow() {
     if (!area.IsEmpty()) gtk_widget_queue_draw_area(window_, area.Left, area.Top, area.Width(), area.Height());
 }
 
-void GtkAlbumWindow::PaintArea(cairo_t* cr, const Rect& area, const PixelSurface& composed) {
-    const PixelSurface* frame = &composed;
-    // The frame holds device pixels: so many for each of the window's.
-    const int scale = std::max(1, frame->Width() / std::max(1, width_));
-    if (!frameSurface_ || frameData_ != frame->Data() || frameWidth_ != frame->Width()) {
-        if (frameSurface_) cairo_surface_destroy(frameSurface_);
-        // The frame's pixels are 0xFFRRGGBB words: cairo's RGB24 as it stands.
-        frameSurface_ = cairo_image_surface_create_for_data(
-            const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(frame->Data())), CAIRO_FORMAT_RGB24,
-            frame->Width(), frame->Height(), frame->Width() * 4);
-        cairo_surface_set_device_scale(frameSurface_, scale, scale);
-        frameData_ = frame->Data();
-        frameWidth_ = frame->Width();
-    } else {
-        cairo_surface_mark_dirty_rectangle(frameSurface_, area.Left * scale, area.Top * scale, area.Width() * scale,
-                                           area.Height() * scale);
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, frameSurface_, 0, 0);
-    cairo_rectangle(cr, area.Left, area.Top, area.Width(), area.Height());
-    cairo_fill(cr);
-}
-
 gboolean GtkAlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* window = static_cast<GtkAlbumWindow*>(self);
     GdkRectangle clip;
@@ -233,7 +209,9 @@ gboolean GtkAlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
         if (!area.ContainsRect(marked))
             gtk_widget_queue_draw_area(window->window_, marked.Left, marked.Top, marked.Width(), marked.Height());
     }
-    if (window->frame_) window->PaintArea(cr, area, *window->frame_);
+    // The frame holds device pixels: so many for each of the window's.
+    if (const PixelSurface* frame = window->frame_)
+        window->painter_.Paint(cr, area, *frame, std::max(1, frame->Width() / std::max(1, window->width_)));
     return TRUE;
 }
 

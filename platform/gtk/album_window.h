@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/gtk/frame_painter.h"
 #include "platform/window_surface.h"
 
 namespace pagefold {
@@ -65,8 +66,6 @@ private:
     // Composes the marked area (the whole window the first time); returns
     // the area composed (empty: nothing, or abandoned).
     Rect ComposeMarked();
-    // Copies `area` of the composed frame onto `cr`.
-    void PaintArea(cairo_t* cr, const Rect& area, const PixelSurface& frame);
 
     WindowClient& client_;
     GtkWidget* window_ = nullptr;
@@ -87,11 +86,7 @@ private:
     bool closing_ = false;
     // The newest frame the window composed (nullptr before the first).
     const PixelSurface* frame_ = nullptr;
-    // The composed frame as a cairo surface over its own pixels (no copy),
-    // remade only when the frame's memory changes.
-    cairo_surface_t* frameSurface_ = nullptr;
-    const void* frameData_ = nullptr;
-    int frameWidth_ = 0;  // device pixels
+    FramePainter painter_;
 };
 
 }  // namespace pagefold

@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include "platform/gtk/album_window.h"
+#include "platform/gtk/full_screen_window.h"
 #include "platform/gtk/gtk_modal.h"
 #include "platform/gtk/gtk_timers.h"
 #include "platform/gtk/image_reader.h"
 #include "platform/gtk/modal_loop.h"
+#include "platform/gtk/text_rendering.h"
 
 namespace pagefold {
 namespace {
@@ -76,6 +78,16 @@ public:
         GdkMonitor* monitor = MainMonitor();
         return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
     }
+    MonitorArea MonitorAt(Point screen) const override {
+        GdkDisplay* display = gdk_display_get_default();
+        GdkMonitor* monitor = display ? gdk_display_get_monitor_at_point(display, screen.X, screen.Y) : nullptr;
+        if (!monitor) monitor = MainMonitor();
+        if (!monitor) return MonitorArea{VirtualDesktop(), 1};
+        GdkRectangle r;
+        gdk_monitor_get_geometry(monitor, &r);
+        return MonitorArea{Rect{r.x, r.y, r.x + r.width, r.y + r.height},
+                           std::max(1, gdk_monitor_get_scale_factor(monitor))};
+    }
     // $HOME, else the user's entry in the system's user database.
     std::string HomeFolder() const override {
         const gchar* home = g_get_home_dir();
@@ -95,6 +107,7 @@ struct GtkPlatform::Impl {
     std::unique_ptr<GtkModalServices> modal;
     GtkDesktopMetrics desktop;
     PixbufImageReader images;
+    PangoTextRenderer text;
     GMainLoop* loop = nullptr;
 };
 
@@ -147,6 +160,11 @@ TimerService& GtkPlatform::Timers() { return impl_->timers; }
 ModalServices& GtkPlatform::Modal() { return *impl_->modal; }
 const DesktopMetrics& GtkPlatform::Desktop() const { return impl_->desktop; }
 ImageFileReader& GtkPlatform::Images() { return impl_->images; }
+TextRenderer& GtkPlatform::Text() { return impl_->text; }
+
+std::unique_ptr<WindowSurface> GtkPlatform::CreateFullScreenSurface(WindowClient& client, const MonitorArea& monitor) {
+    return std::make_unique<GtkFullScreenWindow>(client, monitor, impl_->title);
+}
 
 std::unique_ptr<WindowSurface> GtkPlatform::CreateWindowSurface(WindowClient& client, int clientWidth,
                                                                 int clientHeight) {

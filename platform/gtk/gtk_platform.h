@@ -22,8 +22,10 @@ public:
     ModalServices& Modal() override;
     const DesktopMetrics& Desktop() const override;
     ImageFileReader& Images() override;
+    TextRenderer& Text() override;
     std::unique_ptr<WindowSurface> CreateWindowSurface(WindowClient& client, int clientWidth,
                                                        int clientHeight) override;
+    std::unique_ptr<WindowSurface> CreateFullScreenSurface(WindowClient& client, const MonitorArea& monitor) override;
     // Runs the main loop until the album window closes or a termination
     // signal arrives (which also ends any box or dialog open at the time).
     void RunLoop() override;

@@ -51,6 +51,7 @@ public:
     void CloseRequested() override { Events.push_back("close"); }
     void Moved(Point) override {}
     void ScaleChanged(int scale) override { Scales.push_back(scale); }
+    void WheelTurned(int notches) override { Wheel.push_back(notches); }
     const PixelSurface* PaintFrame(const Rect& area) override {
         PaintAreas.push_back(area);
         if (DuringPaint) DuringPaint();
@@ -76,6 +77,7 @@ public:
     std::vector<std::pair<uint16_t, ShiftState>> Keys;
     std::vector<Rect> PaintAreas;
     std::vector<int> Scales;
+    std::vector<int> Wheel;
     Point LastMove{};
     int Moves = 0;
 };
