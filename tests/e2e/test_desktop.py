@@ -115,17 +115,41 @@ class DesktopTest(XTest):
         self.album.click(at[0], at[1], 3)
         time.sleep(0.5)
         shot = self.album.screenshot()
-        # The menu's light body starts at the pointer and is five items tall.
+        # The menu's light body starts at the pointer and is six items tall.
         self.assertNotEqual(shot.getpixel((at[0] + 5, at[1] + 40)), before)
         height = 0
         while sum(shot.getpixel((at[0] + 3, at[1] + 2 + height))) > 600:
             height += 1
-        self.assertGreater(height, 5 * 16)
-        self.assertLess(height, 5 * 32)
+        self.assertGreater(height, 6 * 16)
+        self.assertLess(height, 6 * 32)
         self.album.key("a")  # &Auto
         time.sleep(0.5)
         self.assertEqual(self.spread(), (-1, -1, -1, -1))
         self.turned((0, 2, 1, 3), timeout=8)
+
+    def test_middle_click_shows_the_picture_full_screen_and_esc_returns_to_the_spread(self):
+        self.open()
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        self.arrived((0, 2, 1, 3))
+
+        def full_screen(i):
+            """Picture `i` fills the 1024 x 768 screen, halves in place."""
+            shot = self.album.screenshot()
+            return close_to(shot.getpixel((256, 300)), LEFT[i]) and close_to(shot.getpixel((768, 300)), RIGHT[i])
+
+        self.album.click(WINDOW[0] + 500, WINDOW[1] + 143, 2)  # the upper right-hand page: picture 0
+        self.album.wait_for(lambda: full_screen(0), 5, "picture 1 full screen")
+        view = self.album.wait_for(lambda: [w for w in self.album.windows() if w[3:] == (1024, 768)], 5,
+                                   "the full-screen window")[0]
+        self.assertEqual(view[1:3], (0, 0))
+        self.album.focus(view[0])
+        self.album.key("Right")
+        self.album.wait_for(lambda: full_screen(1), 5, "picture 2 full screen")
+        self.album.key("Escape")
+        self.album.wait_for(lambda: not [w for w in self.album.windows() if w[3:] == (1024, 768)], 5,
+                            "the full-screen window gone")
+        self.assertEqual(self.spread(), (0, 2, 1, 3), "the book as it was")
+        self.assertEqual(self.album.album_window()[1:3], WINDOW)
 
     def test_left_drag_moves_the_window_and_turns_on_release(self):
         self.open()
