@@ -43,3 +43,38 @@ def scratch_dir(name):
     path = os.path.join(os.environ.get("BENCH_DIR", "/tmp/pagefold-bench"), name)
     os.makedirs(path, exist_ok=True)
     return path
+
+
+def sample_album(folder, name, size, progressive_every_other, build, viewer_build):
+    """An album of 12 painted pictures of `size` ("WxH"), every other one
+    progressive if asked, made by `viewer_build`'s maker; the pictures are
+    painted once and kept in `folder`."""
+    path = os.path.join(folder, name)
+    pictures = []
+    for seed in range(1, 13):
+        picture = os.path.join(folder, "%s%02d.jpg" % (name, seed))
+        if not os.path.exists(picture):
+            scene = ["landscape", "city", "flowers", "lights"][seed % 4]
+            command = [os.path.join(build, "pagefold-sample"), "-o", picture, "--scene", scene, "--size", size,
+                       "--seed", str(seed), "--quality", "92"]
+            if progressive_every_other and seed % 2 == 0:
+                command.append("--progressive")
+            subprocess.run(command, check=True)
+        pictures.append(picture)
+    subprocess.run([os.path.join(viewer_build, "pagefold-make"), "-q", "-o", path, "--viewer",
+                    os.path.join(viewer_build, "pagefold")] + pictures, check=True)
+    return path
+
+
+def album_environment(display):
+    """A private home, temporary and runtime folder for an album under test,
+    and the environment that points at them: (home, env)."""
+    import tempfile
+    home = tempfile.mkdtemp(prefix="pagefold-bench.")
+    for sub in ("tmp", "runtime"):
+        os.makedirs(os.path.join(home, sub), mode=0o700)
+    env = dict(os.environ, DISPLAY=display, TMPDIR=os.path.join(home, "tmp"),
+               XDG_RUNTIME_DIR=os.path.join(home, "runtime"), HOME=home, GSETTINGS_BACKEND="memory",
+               NO_AT_BRIDGE="1")
+    env.pop("WAYLAND_DISPLAY", None)
+    return home, env

@@ -9,10 +9,6 @@
 //
 //   bench-turns X Y TURNS PAUSE_MS COMMAND [ARG...]
 //   (X, Y: the window's top-left corner on the screen)
-#include "bench/process_memory.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,22 +22,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_memory.h"
+#include "bench/x_screen.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using pagefold::bench::Clock;
+using pagefold::bench::Ms;
 constexpr int kWidth = 677;
 constexpr int kHeight = 535;
 
 std::vector<char> Grab(Display* display, Window root, int x, int y) {
-    XImage* image = XGetImage(display, root, x, y, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!image) return {};
-    std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * kHeight);
-    XDestroyImage(image);
-    return pixels;
-}
-
-double Ms(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
+    return pagefold::bench::Grab(display, root, x, y, kWidth, kHeight);
 }
 
 }  // namespace

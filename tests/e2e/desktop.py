@@ -22,13 +22,14 @@ MAKER = os.path.join(BUILD_DIR, "pagefold-make")
 
 
 class XServer:
-    """Xvfb on a display number it picks itself, 1024 x 768 x 24."""
+    """Xvfb on a display number it picks itself, 1024 x 768 x 24 unless
+    another `size` is asked for."""
 
-    def __init__(self):
+    def __init__(self, size="1024x768"):
         read, write = os.pipe()
         self.log = tempfile.NamedTemporaryFile(prefix="pagefold-xvfb.", suffix=".log", delete=False)
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write)
         number = b""
