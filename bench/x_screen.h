@@ -13,8 +13,8 @@ namespace pagefold::bench {
 using Clock = std::chrono::steady_clock;
 
 inline std::vector<char> Grab(Display* display, Window root, int x, int y, int width, int height) {
-    XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return {};
     std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * height);
     XDestroyImage(image);

@@ -91,17 +91,16 @@ TEST_F(FullScreenViewTest, PicturesOfOtherProportionsLieOnBlackAtTheirOwn) {
         EXPECT_EQ(pixel == PackColour(0, 0, 0), c.black) << c.where;
     };
     // 3:4 at the screen's full height: 576 x 768, columns 224-799.
-    for (const Case& c : {Case{"left of the portrait", 223, 300, false, false, true},
-                          Case{"its first column", 224, 300, true, false, false},
-                          Case{"its last column", 799, 300, true, false, false},
-                          Case{"right of it", 800, 300, false, false, true}})
+    for (const Case& c :
+         {Case{"left of the portrait", 223, 300, false, false, true},
+          Case{"its first column", 224, 300, true, false, false}, Case{"its last column", 799, 300, true, false, false},
+          Case{"right of it", 800, 300, false, false, true}})
         check(c);
     fake_.ViewKeyPress(key::Right);
     // 4:1 at the screen's full width: 1024 x 256, rows 256-511.
-    for (const Case& c : {Case{"above the panorama", 500, 255, false, false, true},
-                          Case{"its first row", 500, 256, false, true, false},
-                          Case{"its last row", 500, 511, false, true, false},
-                          Case{"below it", 500, 512, false, false, true}})
+    for (const Case& c :
+         {Case{"above the panorama", 500, 255, false, false, true}, Case{"its first row", 500, 256, false, true, false},
+          Case{"its last row", 500, 511, false, true, false}, Case{"below it", 500, 512, false, false, true}})
         check(c);
 }
 
@@ -211,8 +210,10 @@ TEST_F(FullScreenViewTest, WhichPictureTheViewOpensAt) {
         {"the menu opened on the frame", true, kFrame, first},
     };
     for (const Case& c : cases) {
-        if (c.menu) ViewFromMenuAt(c.at);
-        else MiddleClick(c.at);
+        if (c.menu)
+            ViewFromMenuAt(c.at);
+        else
+            MiddleClick(c.at);
         ASSERT_TRUE(ViewShown()) << c.how;
         EXPECT_EQ(View().Index(), c.expected) << c.how;
         EXPECT_EQ(ViewPicture(), c.expected) << c.how;
@@ -285,8 +286,8 @@ TEST_F(FullScreenViewTest, APictureThatFailsShowsItsErrorInTheViewOnceAndTheOthe
     EXPECT_EQ(View().ShownError(), error);
     // Its text in the view, in the fake desktop's blocks of light pixels.
     const PixelSurface& screen = fake_.FullScreen.Screen;
-    const int light = static_cast<int>(std::count(screen.Data(), screen.Data() + screen.Width() * screen.Height(),
-                                                  PackColour(235, 235, 235)));
+    const int light = static_cast<int>(
+        std::count(screen.Data(), screen.Data() + screen.Width() * screen.Height(), PackColour(235, 235, 235)));
     EXPECT_GT(light, static_cast<int>(error.size()) * 8 * 16 / 2);
 
     fake_.ViewKeyPress(key::Right);

@@ -170,8 +170,8 @@ TEST_F(WindowInputTest, RightButtonPressDragsReleaseEndsTheDragThenTheMenuOpensA
     EXPECT_EQ(fake_.Menus[0].At, (Point{173 + kOnCover.X, 116 + kOnCover.Y}));
     std::vector<std::string> captions;
     for (const MenuEntry& item : fake_.Menus[0].Items) captions.push_back(item.Caption);
-    EXPECT_EQ(captions,
-              (std::vector<std::string>{"&Exit", "&Close", "&Auto", "&View Pictures", "&Save All As...", "Get this Album's Make Tool"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"&Exit", "&Close", "&Auto", "&View Pictures", "&Save All As...",
+                                                  "Get this Album's Make Tool"}));
     EXPECT_TRUE(fake_.Menus[0].Items[2].Checkable);
     EXPECT_EQ(Turns(), 0) << "the right button never clicks";
 

@@ -61,8 +61,8 @@ void LayText(PixelSurface& screen, const TextMask& text, Point at, uint32_t colo
 }
 
 void CopyArea(const PixelSurface& from, PixelSurface& to, const Rect& area) {
-    const Rect clipped = Intersection(area, Rect{0, 0, std::min(from.Width(), to.Width()),
-                                                 std::min(from.Height(), to.Height())});
+    const Rect clipped =
+        Intersection(area, Rect{0, 0, std::min(from.Width(), to.Width()), std::min(from.Height(), to.Height())});
     for (int y = clipped.Top; y < clipped.Bottom; ++y)
         std::copy(from.Row(y) + clipped.Left, from.Row(y) + clipped.Right, to.Row(y) + clipped.Left);
 }

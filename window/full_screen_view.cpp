@@ -267,8 +267,10 @@ void FullScreenView::MouseReleased(MouseButton button, Point, ShiftState) {
         // A right click ends the view; a left click shows the next picture.
         // Only releases whose press came here count: the click that opened
         // the view ends in the book's window.
-        if (button == MouseButton::Right && std::exchange(pressedRight_, false)) End();
-        else if (button == MouseButton::Left && std::exchange(pressedLeft_, false)) Go(index_ + 1);
+        if (button == MouseButton::Right && std::exchange(pressedRight_, false))
+            End();
+        else if (button == MouseButton::Left && std::exchange(pressedLeft_, false))
+            Go(index_ + 1);
     });
 }
 

@@ -68,16 +68,15 @@ void AlbumForm::ViewPictureAt(Point client) {
     if (index < 0) return;
     // The book stays as it is behind the view: no turn of its own meanwhile.
     autoTurnTimer.SetEnabled(false);
-    const MonitorArea monitor =
-        platform_.Desktop().MonitorAt(Point{Left + ClientWidth / 2, Top + ClientHeight / 2});
+    const MonitorArea monitor = platform_.Desktop().MonitorAt(Point{Left + ClientWidth / 2, Top + ClientHeight / 2});
     fullScreen_.Open(index, monitor, [this] { autoTurnTimer.SetEnabled(autoItem.Checked); });
 }
 
 int32_t AlbumForm::PictureAt(Point client) const {
     if (Album.ImageCount <= 0) return -1;
     const std::vector<PageView*>& views = stack_.BottomToTop();
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        const PageView& view = **it;
+    for (size_t i = views.size(); i-- > 0;) {
+        const PageView& view = *views[i];
         // Left-hand pages lie at negative widths: their covered area counts.
         if (!view.Visible() || !view.CoveredArea().Contains(client)) continue;
         if (view.AlbumPicture >= 0 && view.AlbumPicture < Album.ImageCount) return view.AlbumPicture;

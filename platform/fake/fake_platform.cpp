@@ -70,16 +70,15 @@ std::unique_ptr<WindowSurface> FakePlatform::CreateWindowSurface(WindowClient& c
     return std::make_unique<Surface>(*this);
 }
 
-std::unique_ptr<WindowSurface> FakePlatform::CreateFullScreenSurface(WindowClient& client,
-                                                                     const MonitorArea& monitor) {
+std::unique_ptr<WindowSurface> FakePlatform::CreateFullScreenSurface(WindowClient& client, const MonitorArea& monitor) {
     if (viewClient_) throw std::logic_error("the fake platform has one full-screen window");
     viewClient_ = &client;
     viewPending_ = Rect{};
     FullScreen = FullScreenWindow{};
     FullScreen.Monitor = monitor;
     FullScreen.Made = ++fullScreensMade_;
-    FullScreen.Screen = PixelSurface(monitor.Area.Width() * monitor.Scale, monitor.Area.Height() * monitor.Scale,
-                                     kNeverPainted);
+    FullScreen.Screen =
+        PixelSurface(monitor.Area.Width() * monitor.Scale, monitor.Area.Height() * monitor.Scale, kNeverPainted);
     return std::make_unique<ViewSurface>(*this);
 }
 
@@ -104,7 +103,8 @@ TextMask FakePlatform::RenderText(const std::string& text, int pixelHeight, int 
         if (text[static_cast<size_t>(i)] == ' ') continue;
         const int left = (i % perLine) * advance, top = (i / perLine) * pixelHeight;
         for (int y = top; y < top + pixelHeight; ++y)
-            for (int x = left; x < left + advance - 1; ++x) mask.Coverage[static_cast<size_t>(y) * mask.Width + x] = 255;
+            for (int x = left; x < left + advance - 1; ++x)
+                mask.Coverage[static_cast<size_t>(y) * mask.Width + x] = 255;
     }
     return mask;
 }

@@ -99,9 +99,9 @@ gboolean GtkFullScreenWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer se
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
-    const Rect area = Intersection(Rect{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height},
-                                   Rect{0, 0, std::min(width, window->monitor_.Area.Width()),
-                                        std::min(height, window->monitor_.Area.Height())});
+    const Rect area = Intersection(
+        Rect{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height},
+        Rect{0, 0, std::min(width, window->monitor_.Area.Width()), std::min(height, window->monitor_.Area.Height())});
     const PixelSurface* frame = window->client_.PaintFrame(area);
     if (frame && !area.IsEmpty() && window->monitor_.Area.Width() > 0)
         window->painter_.Paint(cr, area, *frame, std::max(1, frame->Width() / window->monitor_.Area.Width()));

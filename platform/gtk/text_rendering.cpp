@@ -54,8 +54,8 @@ TextMask PangoTextRenderer::RenderText(const std::string& text, int pixelHeight,
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y)
-            std::memcpy(mask.Coverage.data() + static_cast<size_t>(y) * width, data + static_cast<ptrdiff_t>(y) * stride,
-                        static_cast<size_t>(width));
+            std::memcpy(mask.Coverage.data() + static_cast<size_t>(y) * width,
+                        data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(width));
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }

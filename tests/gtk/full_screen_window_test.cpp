@@ -1,9 +1,12 @@
 // The full-screen view's window on a real X server: it covers the monitor it
 // is made for, shows its client's frame at device pixels, and passes keys,
 // clicks and the wheel on.
+// gtest before X11's headers, whose None is a macro.
 #include <gtest/gtest.h>
+// clang-format off
 #include <gdk/gdkx.h>
 #include <gdk/gdkkeysyms.h>
+// clang-format on
 
 #include <vector>
 
@@ -81,7 +84,8 @@ TEST(GtkFullScreenWindowTest, ItCoversTheMonitorShowsTheFrameAndPassesInputOn) {
     }
     test::Button(3, true);
     test::Button(3, false);
-    ASSERT_TRUE(PumpUntil([&] { return client.Keys.size() == 3 && client.Wheel.size() == 3 && !client.Pressed.empty(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return client.Keys.size() == 3 && client.Wheel.size() == 3 && !client.Pressed.empty(); }));
     EXPECT_EQ(client.Keys, (std::vector<uint16_t>{key::Right, key::Escape, key::Home}));
     EXPECT_EQ(client.Wheel, (std::vector<int>{1, -1, 1}));
     EXPECT_EQ(client.Pressed, (std::vector<MouseButton>{MouseButton::Right}));
