@@ -10,6 +10,7 @@
 #include "base/trace.h"
 #include "pictures/bitmap.h"
 #include "pictures/pixel_surface.h"
+#include "platform/gtk/desktop_zoom.h"
 #include "platform/gtk/key_mapping.h"
 #include "platform/gtk/modal_loop.h"
 
@@ -104,8 +105,9 @@ GtkAlbumWindow::GtkAlbumWindow(WindowClient& client, int clientWidth, int client
     gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
     gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-    gtk_widget_set_size_request(window_, clientWidth, clientHeight);
-    gtk_window_set_default_size(GTK_WINDOW(window_), clientWidth, clientHeight);
+    // On a desktop at a fractional scale, larger by its zoom.
+    gtk_widget_set_size_request(window_, ToScreen(clientWidth), ToScreen(clientHeight));
+    gtk_window_set_default_size(GTK_WINDOW(window_), ToScreen(clientWidth), ToScreen(clientHeight));
     // The window paints every pixel itself; GTK draws no background first.
     gtk_widget_set_app_paintable(window_, TRUE);
     gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -144,7 +146,8 @@ void GtkAlbumWindow::Show(Point position) {
     // Wayland gives a program no say in where its window goes.
     if (GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(window_))) placesItself_ = false, placementKnown_ = true;
 #endif
-    gtk_window_move(GTK_WINDOW(window_), position.X, position.Y);
+    const Point screen = ToScreen(position);
+    gtk_window_move(GTK_WINDOW(window_), screen.X, screen.Y);
     gtk_widget_show(window_);
     gtk_window_present(GTK_WINDOW(window_));
 }
@@ -157,7 +160,8 @@ void GtkAlbumWindow::MoveTo(Point position) {
         return;
     }
     position_ = position;
-    gtk_window_move(GTK_WINDOW(window_), position.X, position.Y);
+    const Point screen = ToScreen(position);
+    gtk_window_move(GTK_WINDOW(window_), screen.X, screen.Y);
 }
 
 void GtkAlbumWindow::Invalidate(const Rect& area) {
@@ -192,7 +196,7 @@ void GtkAlbumWindow::PaintNow() {
     // at the frame clock's next frame: a compositor that synchronises
     // frames gets each one it can show, whole. Areas marked meanwhile are
     // shown together, from the newest frame.
-    const Rect area = ComposeMarked();
+    const Rect area = ToScreenArea(ComposeMarked());
     if (!area.IsEmpty()) gtk_widget_queue_draw_area(window_, area.Left, area.Top, area.Width(), area.Height());
 }
 
@@ -200,18 +204,25 @@ gboolean GtkAlbumWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* window = static_cast<GtkAlbumWindow*>(self);
     GdkRectangle clip;
     if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
-    const Rect area{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
+    const Rect area = Intersection(FromScreenArea(Rect{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height}),
+                                   Rect{0, 0, window->width_, window->height_});
     // Whatever was marked and not yet composed is composed now: the
     // screen never shows a part of the frame older than the rest. What was
     // marked outside this drawing is shown at the next frame.
     if (!window->pending_.IsEmpty() || !window->frame_) {
         const Rect marked = window->ComposeMarked();
-        if (!area.ContainsRect(marked))
-            gtk_widget_queue_draw_area(window->window_, marked.Left, marked.Top, marked.Width(), marked.Height());
+        if (!area.ContainsRect(marked)) {
+            const Rect screen = ToScreenArea(marked);
+            gtk_widget_queue_draw_area(window->window_, screen.Left, screen.Top, screen.Width(), screen.Height());
+        }
     }
     // The frame holds device pixels: so many for each of the window's.
-    if (const PixelSurface* frame = window->frame_)
+    if (const PixelSurface* frame = window->frame_) {
+        cairo_save(cr);
+        cairo_scale(cr, DesktopZoom(), DesktopZoom());
         window->painter_.Paint(cr, area, *frame, std::max(1, frame->Width() / std::max(1, window->width_)));
+        cairo_restore(cr);
+    }
     return TRUE;
 }
 
@@ -219,8 +230,11 @@ Point GtkAlbumWindow::ClientPoint(double x, double y, double rootX, double rootY
     // While the program drags its own window, relative to where the window
     // is asked to be now, not where it was when the event was made: the
     // window follows the pointer exactly, however late the moves arrive.
-    if (placesItself_) return Point{static_cast<int>(rootX) - position_.X, static_cast<int>(rootY) - position_.Y};
-    return Point{static_cast<int>(x), static_cast<int>(y)};
+    const double zoom = DesktopZoom();
+    if (placesItself_)
+        return Point{static_cast<int>(std::floor(rootX / zoom)) - position_.X,
+                     static_cast<int>(std::floor(rootY / zoom)) - position_.Y};
+    return Point{static_cast<int>(std::floor(x / zoom)), static_cast<int>(std::floor(y / zoom))};
 }
 
 bool GtkAlbumWindow::HandDragToDesktop(const GdkEventMotion* event) {
@@ -333,7 +347,7 @@ gboolean GtkAlbumWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoin
     // configure position is that of the window's frame on X11).
     int x = event->x, y = event->y;
     if (GdkWindow* shown = gtk_widget_get_window(window->window_)) gdk_window_get_origin(shown, &x, &y);
-    const Point at{x, y};
+    const Point at = FromScreen(Point{x, y});
     if (!window->placementKnown_) {
         // The first place the desktop gives the window says whether it
         // honours the program's own: one that shows it elsewhere moves it

@@ -1,10 +1,12 @@
 #include "platform/gtk/full_screen_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/trace.h"
 #include "pictures/pixel_surface.h"
 #include "platform/gtk/album_window.h"
+#include "platform/gtk/desktop_zoom.h"
 #include "platform/gtk/key_mapping.h"
 #include "platform/gtk/modal_loop.h"
 
@@ -22,8 +24,8 @@ bool MapButton(guint button, MouseButton& out) {
 
 // GDK's number of the monitor that holds the middle of `area` (-1: none).
 int MonitorNumber(GdkDisplay* display, const Rect& area) {
-    GdkMonitor* holding =
-        gdk_display_get_monitor_at_point(display, area.Left + area.Width() / 2, area.Top + area.Height() / 2);
+    const Point middle = ToScreen(Point{area.Left + area.Width() / 2, area.Top + area.Height() / 2});
+    GdkMonitor* holding = gdk_display_get_monitor_at_point(display, middle.X, middle.Y);
     for (int i = 0; holding && i < gdk_display_get_n_monitors(display); ++i)
         if (gdk_display_get_monitor(display, i) == holding) return i;
     return -1;
@@ -40,8 +42,9 @@ GtkFullScreenWindow::GtkFullScreenWindow(WindowClient& client, const MonitorArea
     gtk_widget_set_app_paintable(window_, TRUE);
     // Sized and placed as the monitor, for desktops that do not make
     // windows full screen (no window manager); the others are told so too.
-    gtk_window_set_default_size(GTK_WINDOW(window_), monitor.Area.Width(), monitor.Area.Height());
-    gtk_window_move(GTK_WINDOW(window_), monitor.Area.Left, monitor.Area.Top);
+    const Rect screen = ToScreenArea(monitor.Area);
+    gtk_window_set_default_size(GTK_WINDOW(window_), screen.Width(), screen.Height());
+    gtk_window_move(GTK_WINDOW(window_), screen.Left, screen.Top);
     if (GtkAlbumWindow* album = GtkAlbumWindow::Current())
         gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(album->Widget()));
     gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
@@ -86,7 +89,8 @@ void GtkFullScreenWindow::Hide() {
     if (GtkAlbumWindow* album = GtkAlbumWindow::Current()) gtk_window_present(GTK_WINDOW(album->Widget()));
 }
 
-void GtkFullScreenWindow::Invalidate(const Rect& area) {
+void GtkFullScreenWindow::Invalidate(const Rect& units) {
+    const Rect area = ToScreenArea(units);
     gtk_widget_queue_draw_area(window_, area.Left, area.Top, area.Width(), area.Height());
 }
 
@@ -98,13 +102,18 @@ gboolean GtkFullScreenWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer se
     // window another size than the monitor's).
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    const int width = FromScreen(gtk_widget_get_allocated_width(widget));
+    const int height = FromScreen(gtk_widget_get_allocated_height(widget));
     const Rect area = Intersection(
-        Rect{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height},
+        FromScreenArea(Rect{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height}),
         Rect{0, 0, std::min(width, window->monitor_.Area.Width()), std::min(height, window->monitor_.Area.Height())});
     const PixelSurface* frame = window->client_.PaintFrame(area);
-    if (frame && !area.IsEmpty() && window->monitor_.Area.Width() > 0)
+    if (frame && !area.IsEmpty() && window->monitor_.Area.Width() > 0) {
+        cairo_save(cr);
+        cairo_scale(cr, DesktopZoom(), DesktopZoom());
         window->painter_.Paint(cr, area, *frame, std::max(1, frame->Width() / window->monitor_.Area.Width()));
+        cairo_restore(cr);
+    }
     return TRUE;
 }
 
@@ -112,7 +121,8 @@ gboolean GtkFullScreenWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, g
     MouseButton button;
     if (event->type != GDK_BUTTON_PRESS || !MapButton(event->button, button)) return TRUE;
     static_cast<GtkFullScreenWindow*>(self)->client_.MousePressed(
-        button, Point{static_cast<int>(event->x), static_cast<int>(event->y)}, 0, static_cast<int64_t>(event->time));
+        button, FromScreen(Point{static_cast<int>(event->x), static_cast<int>(event->y)}), 0,
+        static_cast<int64_t>(event->time));
     return TRUE;
 }
 
@@ -120,7 +130,7 @@ gboolean GtkFullScreenWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event,
     MouseButton button;
     if (!MapButton(event->button, button)) return TRUE;
     static_cast<GtkFullScreenWindow*>(self)->client_.MouseReleased(
-        button, Point{static_cast<int>(event->x), static_cast<int>(event->y)}, 0);
+        button, FromScreen(Point{static_cast<int>(event->x), static_cast<int>(event->y)}), 0);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "base/terminal_text.h"
 #include "base/trace.h"
 #include "platform/gtk/album_window.h"
+#include "platform/gtk/desktop_zoom.h"
 #include "platform/gtk/message_boxes.h"
 #include "platform/gtk/modal_loop.h"
 #include "platform/gtk/save_dialogs.h"
@@ -42,11 +43,11 @@ int GtkModalServices::PopupMenu(Point screen, const std::vector<MenuEntry>& item
     // Its top-left corner at the pointer, over the album window where there
     // is one.
     GdkWindow* anchor = nullptr;
-    GdkRectangle at{screen.X, screen.Y, 1, 1};
+    GdkRectangle at{ToScreen(screen.X), ToScreen(screen.Y), 1, 1};
     if (GtkAlbumWindow* window = GtkAlbumWindow::Current(); window && gtk_widget_get_window(window->Widget())) {
         anchor = gtk_widget_get_window(window->Widget());
-        at.x -= window->Position().X;
-        at.y -= window->Position().Y;
+        at.x = ToScreen(screen.X - window->Position().X);
+        at.y = ToScreen(screen.Y - window->Position().Y);
     } else {
         anchor = gdk_screen_get_root_window(gdk_screen_get_default());
     }

@@ -1,13 +1,18 @@
 #include "platform/gtk/gtk_platform.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "base/trace.h"
 #include "platform/gtk/album_window.h"
+#include "platform/gtk/desktop_zoom.h"
 #include "platform/gtk/full_screen_window.h"
 #include "platform/gtk/gtk_modal.h"
 #include "platform/gtk/gtk_timers.h"
@@ -43,7 +48,8 @@ public:
         for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
             GdkRectangle r;
             gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &r);
-            const Rect monitor{r.x, r.y, r.x + r.width, r.y + r.height};
+            // In the album's units: screen pixels less a fractional desktop's zoom.
+            const Rect monitor{FromScreen(r.x), FromScreen(r.y), FromScreen(r.x + r.width), FromScreen(r.y + r.height)};
             if (desktop.IsEmpty()) {
                 desktop = monitor;
             } else {
@@ -75,18 +81,21 @@ public:
     // GDK's scale for the monitor the album starts on (GDK_SCALE, or the
     // desktop's own setting).
     int DeviceScale() const override {
+        if (DesktopZoom() > 1.0) return ComposingScale();
         GdkMonitor* monitor = MainMonitor();
         return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
     }
     MonitorArea MonitorAt(Point screen) const override {
         GdkDisplay* display = gdk_display_get_default();
-        GdkMonitor* monitor = display ? gdk_display_get_monitor_at_point(display, screen.X, screen.Y) : nullptr;
+        const Point at = ToScreen(screen);
+        GdkMonitor* monitor = display ? gdk_display_get_monitor_at_point(display, at.X, at.Y) : nullptr;
         if (!monitor) monitor = MainMonitor();
         if (!monitor) return MonitorArea{VirtualDesktop(), 1};
         GdkRectangle r;
         gdk_monitor_get_geometry(monitor, &r);
-        return MonitorArea{Rect{r.x, r.y, r.x + r.width, r.y + r.height},
-                           std::max(1, gdk_monitor_get_scale_factor(monitor))};
+        const Rect area{FromScreen(r.x), FromScreen(r.y), FromScreen(r.x + r.width), FromScreen(r.y + r.height)};
+        if (DesktopZoom() > 1.0) return MonitorArea{area, ComposingScale()};
+        return MonitorArea{area, std::max(1, gdk_monitor_get_scale_factor(monitor))};
     }
     // $HOME, else the user's entry in the system's user database.
     std::string HomeFolder() const override {
@@ -139,6 +148,18 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& title, std::st
     if (!connected) {
         error = std::string("cannot open the display ") + (display && *display ? display : wayland);
         return nullptr;
+    }
+    // A desktop at a fractional scale on X11 shows it by its fonts alone:
+    // the album follows the font scale.
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+        gint dpi = -1;
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &dpi, nullptr);
+        GdkMonitor* monitor = MainMonitor();
+        const int windowScale = monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
+        SetDesktopZoom(ZoomForFontScale(dpi / 1024.0, windowScale));
+        if (DesktopZoom() > 1.0)
+            Trace(TraceTopic::Window, "fonts at %.0f dpi: the album is %.2f times larger, composed at scale %d",
+                  dpi / 1024.0, DesktopZoom(), ComposingScale());
     }
     return std::unique_ptr<GtkPlatform>(new GtkPlatform(title));
 }

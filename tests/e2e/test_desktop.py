@@ -5,6 +5,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -474,6 +475,52 @@ class ExportTest(XTest):
         for i, path in enumerate(paths):
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), album[offsets[i]:offsets[i + 1]], path)
+
+
+class FractionalScaleTest(unittest.TestCase):
+    """A desktop at 150 % on X11: GDK's window scale stays 1, the fonts'
+    resolution says 144 dpi (XSETTINGS' Xft/DPI, as desktops set it)."""
+
+    def setUp(self):
+        self.x = XServer()
+        self.settings = tempfile.NamedTemporaryFile("w", prefix="pagefold-xsettings.", delete=False)
+        self.settings.write("Xft/DPI 147456\n")
+        self.settings.close()
+        self.daemon = subprocess.Popen(["xsettingsd", "-c", self.settings.name],
+                                       env=dict(os.environ, DISPLAY=self.x.display),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # It owns the settings selection once it says so.
+        for line in self.daemon.stderr:
+            if "Took ownership" in line:
+                break
+        self.album = None
+
+    def tearDown(self):
+        if self.album:
+            self.album.close()
+        self.daemon.terminate()
+        self.daemon.wait(timeout=10)
+        self.daemon.stderr.close()
+        os.unlink(self.settings.name)
+        self.x.stop()
+
+    def test_the_book_follows_the_font_scale_and_takes_clicks_where_it_shows_them(self):
+        self.album = Album(self.x, coloured_pictures(), "Holiday")
+        self.album.start()
+        # 677 x 535 at 1.5, centred on the 1024 x 768 screen.
+        window = self.album.wait_for(lambda: [w for w in self.album.windows() if w[3:] == (1016, 803)], 10,
+                                     "the album window at 150 %")[0]
+        left, top = window[1], window[2]
+        self.assertLessEqual(abs(left + 1016 // 2 - 1024 // 2), 1, "centred across the screen")
+        self.assertGreaterEqual(top, 0)
+        # A click on the cover (the window's (500, 300)) turns it.
+        self.album.click(left + 750, top + 450)
+
+        def upper_right():
+            shot = self.album.screenshot()
+            return close_to(shot.getpixel((left + int(400 * 1.5), top + int(143 * 1.5))), LEFT[0]) and \
+                close_to(shot.getpixel((left + int(600 * 1.5), top + int(143 * 1.5))), RIGHT[0])
+        self.album.wait_for(upper_right, 5, "picture 1 on the upper right-hand page, at 1.5 times its place")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 
 #include "pictures/pixel_surface.h"
 #include "platform/gtk/album_window.h"
+#include "platform/gtk/desktop_zoom.h"
 #include "platform/gtk/gtk_modal.h"
 #include "platform/gtk/message_boxes.h"
 #include "platform/input.h"
@@ -285,6 +286,54 @@ TEST(GtkAlbumWindowScaleTest, AtScaleTwoTheFramesDevicePixelsReachTheScreenOneFo
         EXPECT_EQ(dark, 20);
     }
     gdk_x11_display_set_window_scale(display, 1);
+    Pump(50);
+}
+
+TEST(DesktopZoomTest, TheAlbumFollowsAFractionalDesktopsFontScaleInQuarterSteps) {
+    struct Case {
+        double dpi;
+        int windowScale;
+        double zoom;
+    };
+    for (const Case& c : {Case{96, 1, 1.0}, Case{-1.0 / 1024, 1, 1.0}, Case{72, 1, 1.0}, Case{120, 1, 1.25},
+                          Case{144, 1, 1.5}, Case{168, 1, 1.75}, Case{150, 1, 1.5}, Case{192, 1, 2.0},
+                          Case{400, 1, 3.0}, Case{192, 2, 1.0}, Case{144, 2, 1.0}})
+        EXPECT_EQ(ZoomForFontScale(c.dpi, c.windowScale), c.zoom) << c.dpi << " dpi at window scale " << c.windowScale;
+}
+
+TEST(DesktopZoomTest, AtOneAndAHalfTheWindowIsThatMuchLargerSharpAndTakesInputInItsOwnUnits) {
+    SetDesktopZoom(1.5);
+    ASSERT_EQ(ComposingScale(), 2);
+    RecordingClient client;
+    // Composed at scale 2: left half red, right half blue.
+    client.Frame = PixelSurface(400, 200, PackColour(220, 20, 20));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 200; x < 400; ++x) client.Frame.Row(y)[x] = PackColour(20, 20, 220);
+    {
+        GtkAlbumWindow window(client, 200, 100, "Holiday");
+        window.Show(Point{100, 100});  // screen pixel (150, 150)
+        ASSERT_TRUE(PumpUntil([&] { return test::DevicePixel(150 + 5, 150 + 5) == 0xDC1414u; }));
+        EXPECT_EQ(test::DevicePixel(150 + 295, 150 + 145), 0x1414DCu);
+        EXPECT_EQ(gtk_widget_get_allocated_width(window.Widget()), 300);
+        EXPECT_EQ(gtk_widget_get_allocated_height(window.Widget()), 150);
+        int x = -1, y = -1;
+        gdk_window_get_origin(gtk_widget_get_window(window.Widget()), &x, &y);
+        EXPECT_EQ(x, 150);
+        EXPECT_EQ(y, 150);
+        // A click at screen pixel (150 + 150, 150 + 75) is the window's (100, 50).
+        test::PointerTo(150 + 150, 150 + 75);
+        test::Button(1, true);
+        test::Button(1, false);
+        ASSERT_TRUE(PumpUntil([&] { return client.Events.size() >= 2; }));
+        EXPECT_EQ(client.Events[0], "press left (100,50) L");
+        // A move asked in the album's units lands at 1.5 times that.
+        window.MoveTo(Point{200, 40});
+        EXPECT_TRUE(PumpUntil([&] {
+            gdk_window_get_origin(gtk_widget_get_window(window.Widget()), &x, &y);
+            return x == 300 && y == 60;
+        }));
+    }
+    SetDesktopZoom(1.0);
     Pump(50);
 }
 
