@@ -330,6 +330,39 @@ TEST_F(MakerTest, AnInterruptedMakerLeavesNothingBehind) {
     }
 }
 
+// The same while pictures are being fitted: thirty photographs' worth of
+// decoding and encoding, then a large copy, and the signal comes in between.
+TEST_F(MakerTest, AnInterruptedFitLeavesNothingBehind) {
+    std::vector<std::string> arguments = {"pagefold-make", "-o", folder_ / "album", "--fit", "640"};
+    const Bytes large = test::GrayRampJpeg(3000, 2000);
+    for (int i = 0; i < 30; ++i) {
+        arguments.push_back(folder_ / ("large" + std::to_string(i) + ".jpg"));
+        test::WriteFile(arguments.back(), large);
+    }
+    const std::string big = folder_ / "big.jpg";
+    test::WriteFile(big, pictures_[0]);
+    ASSERT_EQ(::truncate(big.c_str(), int64_t{1536} << 20), 0);
+    arguments.push_back(big);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::vector<std::string> before = FolderEntries(folder_.Path());
+    for (int signal : {SIGINT, SIGTERM}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execv(PAGEFOLD_MAKE_PATH, argv.data());
+            ::_exit(127);
+        }
+        EXPECT_TRUE(test::WaitUntil([&] { return WritingInto(child, fs::canonical(folder_.Path())); }))
+            << "never started writing";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ends as the signal ends it: " << status;
+        EXPECT_EQ(FolderEntries(folder_.Path()), before);
+    }
+}
+
 // The album is made as executable as the user's umask allows.
 TEST_F(MakerTest, TheAlbumsModeFollowsTheUmask) {
     for (const auto& [mask, mode] : {std::pair{022u, 0755u}, std::pair{077u, 0700u}, std::pair{027u, 0750u}}) {

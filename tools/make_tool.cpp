@@ -24,7 +24,9 @@
 #include "pictures/jpeg_image.h"
 #include "tools/album_listing.h"
 #include "tools/counted.h"
+#include "tools/jpeg_layout.h"
 #include "tools/orientation.h"
+#include "tools/picture_fitting.h"
 #include "tools/picture_list.h"
 #include "tools/progress_line.h"
 
@@ -54,6 +56,11 @@ constexpr const char* kUsage =
     "  --keep-orientation     put pictures in as stored; by default a picture\n"
     "                         whose EXIF orientation is not 1 is turned upright\n"
     "                         losslessly\n"
+    "  --fit SIZE             make each picture larger than SIZE fit it, for an\n"
+    "                         album light enough to send: SIZE is the long edge\n"
+    "                         (2560) or a width and a height (2560x1440); the\n"
+    "                         others go in unchanged\n"
+    "  --quality Q            the JPEG quality of fitted pictures (1-100; 90)\n"
     "  --check                decode every picture as the viewer will first;\n"
     "                         name each that fails (then nothing is made)\n"
     "  --viewer VIEWER        build on another viewer (or album)\n"
@@ -124,6 +131,8 @@ bool CheckPictures(const std::vector<std::string>& pictures) {
 struct Options {
     std::string output, viewer, list, show;
     bool check = false, keepOrientation = false, quiet = false;
+    std::optional<FitBox> fit;
+    std::optional<int> quality;
     SortOrder sort = SortOrder::None;
     std::vector<std::string> pictures;
 };
@@ -173,13 +182,69 @@ private:
     std::function<void(const std::string&)> say_;
 };
 
-// "made NAME: 12 pictures, 2 turned upright, 12.3 MB"
-std::string MadeLine(const std::string& output, size_t pictures, const Uprighting& uprighting, int64_t bytes) {
+// Fits each picture larger than the box as it goes in (after it was turned
+// upright), saying what it could not fit; counts the fitted and the bytes the
+// pictures had as taken.
+class Fitting {
+public:
+    Fitting(FitBox box, FitEncoding encoding, std::function<void(const std::string&)> say)
+        : box_(box), encoding_(encoding), say_(std::move(say)) {}
+
+    std::optional<std::vector<uint8_t>> operator()(const std::string& path, ReadOnlyFile& file, int64_t size,
+                                                   std::optional<std::vector<uint8_t>> prepared) {
+        const JpegLayout layout =
+            prepared ? ReadJpegLayout(*prepared, true) : ReadJpegLayout(file.Descriptor(), 0, size, true);
+        if (!layout.Frame) return prepared;
+        const std::optional<Point> fitted = FittedSize(layout.Frame->Width, layout.Frame->Height, box_);
+        if (!fitted) return prepared;
+        try {
+            std::vector<uint8_t> bytes = prepared ? std::move(*prepared) : ReadWhole(file, size);
+            std::vector<uint8_t> result = FitPicture(bytes, *fitted, encoding_);
+            ++fittedCount;
+            return result;
+        } catch (const std::exception& error) {
+            ++notFitted;
+            say_(path + ": not fitted (" + error.what() + "); it goes in as it is");
+            return prepared;
+        }
+    }
+
+    int fittedCount = 0;
+    int notFitted = 0;
+
+private:
+    static std::vector<uint8_t> ReadWhole(ReadOnlyFile& file, int64_t size) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        file.Seek(0);
+        file.ReadBuffer(bytes.data(), size);
+        return bytes;
+    }
+
+    FitBox box_;
+    FitEncoding encoding_;
+    std::function<void(const std::string&)> say_;
+};
+
+std::string Megabytes(int64_t bytes) {
     char size[32];
     std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    return "made " + output + ": " + Counted(pictures, "picture") +
-           (uprighting.turned ? ", " + std::to_string(uprighting.turned) + " turned upright" : "") +
-           (uprighting.notTurned ? ", " + std::to_string(uprighting.notTurned) + " left as stored" : "") + ", " + size;
+    return size;
+}
+
+// "made NAME: 12 pictures, 2 turned upright, 12.3 MB", and with --fit
+// "made NAME: 120 pictures, 87 fitted, 48.3 MB (412.6 MB as taken)"
+std::string MadeLine(const std::string& output, size_t pictures, const Uprighting& uprighting, const Fitting* fitting,
+                     int64_t bytes, int64_t asTaken) {
+    std::string line = "made " + output + ": " + Counted(pictures, "picture") +
+                       (uprighting.turned ? ", " + std::to_string(uprighting.turned) + " turned upright" : "") +
+                       (uprighting.notTurned ? ", " + std::to_string(uprighting.notTurned) + " left as stored" : "");
+    if (fitting) {
+        line += ", " + std::to_string(fitting->fittedCount) + " fitted";
+        if (fitting->notFitted) line += ", " + std::to_string(fitting->notFitted) + " not fitted";
+    }
+    line += ", " + Megabytes(bytes);
+    if (fitting) line += " (" + Megabytes(asTaken) + " as taken)";
+    return line;
 }
 
 int MakeWith(const Options& options) {
@@ -206,11 +271,21 @@ int MakeWith(const Options& options) {
         Say(stderr, "pagefold-make: " + text);
     };
     Uprighting uprighting(say);
+    std::optional<Fitting> fitting;
+    if (options.fit)
+        fitting.emplace(*options.fit, FitEncoding{options.quality.value_or(90), options.keepOrientation}, say);
+    int64_t asTaken = 0;
     MakeOptions make;
-    if (!options.keepOrientation)
-        make.Prepare = [&uprighting](const std::string& path, ReadOnlyFile& file, int64_t size) {
-            return uprighting(path, file, size);
-        };
+    // Turned upright first, then fitted: one decode and one encode for a
+    // picture that is both.
+    make.Prepare = [&](const std::string& path, ReadOnlyFile& file,
+                       int64_t size) -> std::optional<std::vector<uint8_t>> {
+        asTaken += size;
+        std::optional<std::vector<uint8_t>> prepared;
+        if (!options.keepOrientation) prepared = uprighting(path, file, size);
+        if (fitting) prepared = (*fitting)(path, file, size, std::move(prepared));
+        return prepared;
+    };
     int64_t written = 0;
     make.Progress = [&](size_t done, size_t count, int64_t bytes, const std::string& path) {
         written = bytes;
@@ -228,7 +303,7 @@ int MakeWith(const Options& options) {
         return Fail(error.what());
     }
     progress.Clear();
-    say(MadeLine(options.output, list.Pictures.size(), uprighting, written));
+    say(MadeLine(options.output, list.Pictures.size(), uprighting, fitting ? &*fitting : nullptr, written, asTaken));
     return 0;
 }
 
@@ -290,6 +365,14 @@ int RunMakeTool(int argc, char** argv) {
                 options.show = value("--show");
             } else if (arg == "--check") {
                 options.check = true;
+            } else if (arg == "--fit") {
+                options.fit = ParseFitBox(value("--fit"));
+            } else if (arg == "--quality") {
+                const std::string q = value("--quality");
+                if (q.empty() || q.size() > 3 || q.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(q) < 1 || std::stoi(q) > 100)
+                    throw UsageError("--quality takes a number from 1 to 100, not " + q);
+                options.quality = std::stoi(q);
             } else if (arg == "--keep-orientation") {
                 options.keepOrientation = true;
             } else if (arg == "-q" || arg == "--quiet") {
@@ -329,6 +412,7 @@ int RunMakeTool(int argc, char** argv) {
         if (!options.output.empty() || !options.pictures.empty()) return Fail("--list takes only the album");
         return ListAlbum(options.list);
     }
+    if (options.quality && !options.fit) return Fail("--quality goes with --fit");
     if (options.pictures.empty() || (options.output.empty() && !options.check)) {
         std::fputs(kUsage, stderr);
         return 1;

@@ -106,14 +106,16 @@ public:
             size_ = 0;  // no TIFF header: nothing is read
     }
 
-    bool SetUpright(int width, int height) {
+    // Sets the size, and the orientation to 1 unless `keepOrientation`;
+    // true when the orientation reads 1 now or was kept.
+    bool SetUpright(int width, int height, bool keepOrientation = false) {
         if (size_ == 0 || Get(2, 2) != 42) return false;
         const uint64_t ifd0 = Get(4, 4);
         bool oriented = false;
         uint64_t exifIfd = 0;
         ForEachEntry(ifd0, [&](uint64_t entry, unsigned tag, unsigned type, uint64_t count) {
             if (tag == 0x0112 && type == 3 && count == 1) {
-                Put(entry + 8, 2, 1);
+                if (!keepOrientation) Put(entry + 8, 2, 1);
                 oriented = true;
             }
             if (tag == 0x8769 && (type == 4 || type == 13) && count == 1) exifIfd = Get(entry + 8, 4);
@@ -167,11 +169,11 @@ private:
 // --- Putting a turned picture together -------------------------------------------------
 
 // The picture `image` with the markers it should carry: its own header
-// segments, except that the EXIF one gets orientation 1 and the turned size
+// segments, except that the EXIF one gets orientation 1 and `image`'s size
 // (set in place), and those of `markers` in place of its APPn and comment
-// segments when given (a picture encoded again carries the original's). A
-// comment says it was turned.
-Bytes Upright(const Bytes& image, const Bytes* markers, int orientation) {
+// segments when given (a picture encoded again carries the original's).
+// `comment`, when not empty, is added as a comment segment.
+Bytes WithMarkers(const Bytes& image, const Bytes* markers, const std::string& comment, bool keepOrientation = false) {
     const JpegLayout own = ReadJpegLayout(image, true);
     if (!own.Frame) throw Exception("the turned picture's frame does not read");
     const int width = own.Frame->Width, height = own.Frame->Height;
@@ -182,7 +184,7 @@ Bytes Upright(const Bytes& image, const Bytes* markers, int orientation) {
     const auto add = [&](Bytes segment) {
         if (!oriented && IsExif(segment)) {
             TiffInPlace tiff(segment.data() + 4 + sizeof kExifHeader, segment.size() - 4 - sizeof kExifHeader);
-            oriented = tiff.SetUpright(width, height);
+            oriented = tiff.SetUpright(width, height, keepOrientation);
         }
         upright.insert(upright.end(), segment.begin(), segment.end());
     };
@@ -197,16 +199,23 @@ Bytes Upright(const Bytes& image, const Bytes* markers, int orientation) {
     for (const JpegSegment& segment : own.Header)
         if (!markers || !isMarkerSegment(segment.Marker) || segment.Marker == 0xE0 || segment.Marker == 0xEE)
             add(SegmentOf(image, segment));
-    const std::string comment = kTurnedComment + std::to_string(orientation);
-    const size_t commentLength = comment.size() + 2;
-    upright.insert(upright.end(),
-                   {0xFF, 0xFE, static_cast<uint8_t>(commentLength >> 8), static_cast<uint8_t>(commentLength)});
-    upright.insert(upright.end(), comment.begin(), comment.end());
+    if (!comment.empty()) {
+        const size_t commentLength = comment.size() + 2;
+        upright.insert(upright.end(),
+                       {0xFF, 0xFE, static_cast<uint8_t>(commentLength >> 8), static_cast<uint8_t>(commentLength)});
+        upright.insert(upright.end(), comment.begin(), comment.end());
+    }
     const int64_t rest = own.Header.empty() ? 2 : own.Header.back().At + own.Header.back().Length;
     upright.insert(upright.end(), image.begin() + rest, image.end());
     // No reader may turn it a second time: the orientation must read 1 now.
-    if (ReadOrientation(upright) != 1) throw Exception("its EXIF orientation cannot be set to 1 where it stands");
+    if (!keepOrientation && ReadOrientation(upright) != 1)
+        throw Exception("its EXIF orientation cannot be set to 1 where it stands");
     return upright;
+}
+
+// The turned picture, saying in a comment what it was turned from.
+Bytes Upright(const Bytes& image, const Bytes* markers, int orientation) {
+    return WithMarkers(image, markers, kTurnedComment + std::to_string(orientation));
 }
 
 struct TransformDeleter {
@@ -325,6 +334,10 @@ Bytes ReadForTurning(ReadOnlyFile& file, int64_t size, int orientation) {
     file.Seek(0);
     file.ReadBuffer(bytes.data(), length);
     return bytes;
+}
+
+Bytes WithMarkersOf(const Bytes& image, const Bytes& original, bool keepOrientation) {
+    return WithMarkers(image, &original, "", keepOrientation);
 }
 
 UprightPicture TurnUpright(const Bytes& jpeg, int orientation) {

@@ -55,4 +55,11 @@ struct UprightPicture {
 // result is checked, so a turn reported is a turn made.
 UprightPicture TurnUpright(const std::vector<uint8_t>& jpeg, int orientation);
 
+// `image`, a picture encoded anew from the pixels of `original`, with
+// `original`'s markers: its EXIF (`image`'s size set in place, and
+// orientation 1 unless `keepOrientation`), ICC profile, other APPn segments
+// and comments; JFIF's and Adobe's segments stay `image`'s own.
+std::vector<uint8_t> WithMarkersOf(const std::vector<uint8_t>& image, const std::vector<uint8_t>& original,
+                                   bool keepOrientation = false);
+
 }  // namespace pagefold
