@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
+#include "pictures/bitmap_file.h"
 #include "pictures/jpeg_image.h"
 #include "tests/support/window_fixture.h"
 #include "window/compositor.h"
 #include "window/error_report.h"
+#include "window/resources/builtin_pictures.h"
 #include "window/resources/frame_painting.h"
 
 namespace pagefold {
@@ -205,6 +208,20 @@ TEST(ErrorReportTextTest, AppendsAFullStopAfterCharactersAboveIt) {
 // On a desktop at 200 % the window keeps its size and is drawn at device
 // pixels: a photograph's finest detail reaches the screen, where at 100 %
 // its page holds only its average.
+// The window paints its frame background rather than carry the bitmap: the
+// painting is the committed bitmap, byte for byte, so the window at 100 %
+// shows what it always showed.
+TEST(BuiltinPictureTest, TheFrameBackgroundIsPaintedAsTheCommittedBitmap) {
+    const test::Bytes committed = test::ReadFile(PAGEFOLD_SOURCE_DIR "/window/resources/frame_background.bmp");
+    const Bitmap painted = LoadFrameBackground();
+    ASSERT_EQ(painted.Width(), 320);
+    ASSERT_EQ(painted.Height(), 240);
+    EXPECT_TRUE(EncodeBitmapFile(painted) == committed);
+    const Bitmap read = DecodeBitmapFile(committed.data(), committed.size());
+    for (int y = 0; y < 240; ++y)
+        ASSERT_EQ(std::memcmp(read.Row(y), painted.Row(y), 320 * 3), 0) << "row " << y;
+}
+
 TEST_F(WindowPaintTest, AtScaleTwoPagesShowThePicturesDetailAtDevicePixels) {
     Bytes checks(640 * 480 * 3);
     for (int y = 0; y < 480; ++y)

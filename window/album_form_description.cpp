@@ -56,7 +56,8 @@ namespace {
 
 std::unique_ptr<Graphic> MakeBuiltinPicture(BuiltinPicture picture) {
     switch (picture) {
-        case BuiltinPicture::Background: return std::make_unique<Bitmap>(LoadFrameBackground());
+        // Painted at the window's scale when the scale is set (UseScale).
+        case BuiltinPicture::Background: return nullptr;
         case BuiltinPicture::Cover: {
             auto cover = std::make_unique<JpegImage>();
             cover->LoadFromBytes(AlbumCoverJpeg());

@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-#include "pictures/bitmap_file.h"
+#include "window/resources/frame_painting.h"
 
-extern const unsigned char kFrameBackgroundBmp[];
-extern const std::size_t kFrameBackgroundBmp_size;
 extern const unsigned char kAlbumCoverJpg[];
 extern const std::size_t kAlbumCoverJpg_size;
 
 namespace pagefold {
 
-Bitmap LoadFrameBackground() { return DecodeBitmapFile(kFrameBackgroundBmp, kFrameBackgroundBmp_size); }
+// Painted, not embedded: the painting takes a few milliseconds, the bitmap
+// would be 230 KB of every album.
+Bitmap LoadFrameBackground() { return PaintFrameBackground(320, 240); }
 
 std::vector<uint8_t> AlbumCoverJpeg() {
     return std::vector<uint8_t>(kAlbumCoverJpg, kAlbumCoverJpg + kAlbumCoverJpg_size);

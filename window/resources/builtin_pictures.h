@@ -1,5 +1,7 @@
-// The two pictures built into the album window: the frame background and the
-// album cover, made by make_builtin_pictures.cpp and embedded at build time.
+// The two pictures built into the album window: the frame background,
+// painted by frame_painting.cpp as make_builtin_pictures.cpp paints it into
+// frame_background.bmp, and the album cover, which that program made and the
+// build embeds.
 #pragma once
 
 #include <cstdint>
