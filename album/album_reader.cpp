@@ -11,20 +11,37 @@
 
 namespace pagefold {
 
-void AlbumReader::OpenAlbum(const std::string& executable) {
+void AlbumReader::OpenAlbum(const std::string& executable) { Adopt(Open(executable)); }
+
+AlbumReader::Opened AlbumReader::Open(const std::string& executable, const std::atomic<bool>* cancel) {
     // A failed copy shows as a failed open, with the copy's own reason.
-    const std::string copyProblem = CopyToTemporaryCopy(executable);
+    const std::string copyProblem = CopyToTemporaryCopy(executable, cancel);
+    Opened opened;
     try {
-        AlbumStream.emplace(OpenTemporaryCopy());
+        opened.Stream.emplace(OpenTemporaryCopy());
     } catch (const OpenError& error) {
         // What is wrong with the copy's place says more than how the copy
         // failed; when the open knows nothing more, the copy's reason.
         if (copyProblem.empty() || std::string(error.what()) != OpenError(TemporaryCopyPath()).what()) throw;
         throw OpenError(TemporaryCopyPath(), copyProblem);
     }
-    AlbumTrailer trailer = ReadTrailer(*AlbumStream);
-    ImageOffsets = std::move(trailer.Offsets);
-    ImageCount = trailer.Count;
+    try {
+        AlbumTrailer trailer = ReadTrailer(*opened.Stream);
+        opened.Offsets = std::move(trailer.Offsets);
+        opened.Count = trailer.Count;
+    } catch (...) {
+        // The copy stays open (its viewer part can still be saved); the
+        // failure is raised when the reader takes it.
+        opened.TrailerError = std::current_exception();
+    }
+    return opened;
+}
+
+void AlbumReader::Adopt(Opened opened) {
+    AlbumStream = std::move(opened.Stream);
+    ImageOffsets = std::move(opened.Offsets);
+    ImageCount = opened.Count;
+    if (opened.TrailerError) std::rethrow_exception(opened.TrailerError);
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // trailer once, and loads any picture's bytes into a picture holder.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +24,19 @@ public:
     // opened and "Stream read error" when the trailer cannot be read; the
     // count then stays 0.
     void OpenAlbum(const std::string& executable = "/proc/self/exe");
+
+    // The same in two halves, for a window that shows itself meanwhile: the
+    // copy, its open and the trailer's read on any thread (raising as
+    // OpenAlbum does; `cancel`, once set, stops the copy between pieces),
+    // then the result taken by the reader on the window's thread.
+    struct Opened {
+        std::optional<ReadOnlyFile> Stream;
+        int32_t Count = 0;
+        std::vector<int32_t> Offsets;
+        std::exception_ptr TrailerError;  // raised by Adopt, the copy kept open
+    };
+    static Opened Open(const std::string& executable, const std::atomic<bool>* cancel = nullptr);
+    void Adopt(Opened opened);
 
     // Picture `index` (0 <= index < ImageCount, not checked): its bytes read
     // from the copy now, on every call, and its header read, to be shared.

@@ -40,7 +40,7 @@ constexpr size_t kCopyPiece = size_t{16} << 20;
 // Copies all of `from` into `to`: the kernel's in-file copy where the file
 // systems allow it, else sendfile, else plain reads and writes. Returns ""
 // when the copy is whole, else why not.
-std::string CopyContents(int from, int to) {
+std::string CopyContents(int from, int to, const std::atomic<bool>* cancel) {
     struct stat info {};
     if (::fstat(from, &info) != 0) return std::strerror(errno);
     off_t inOffset = 0, outOffset = 0;
@@ -49,14 +49,14 @@ std::string CopyContents(int from, int to) {
     const char* const stopped = "the program is ending";
 
     while (inOffset < size) {
-        if (ProgramEndRequested()) return stopped;
+        if (ProgramEndRequested() || (cancel && cancel->load())) return stopped;
         const ssize_t copied = ::copy_file_range(from, &inOffset, to, &outOffset, piece(), 0);
         if (copied > 0) continue;
         if (copied < 0 && errno == EINTR) continue;
         break;
     }
     while (inOffset < size) {
-        if (ProgramEndRequested()) return stopped;
+        if (ProgramEndRequested() || (cancel && cancel->load())) return stopped;
         if (::lseek(to, outOffset, SEEK_SET) != outOffset) return std::strerror(errno);
         const ssize_t copied = ::sendfile(to, from, &inOffset, piece());
         if (copied > 0) {
@@ -68,7 +68,7 @@ std::string CopyContents(int from, int to) {
     }
     char buffer[1 << 16];
     while (inOffset < size) {
-        if (ProgramEndRequested()) return stopped;
+        if (ProgramEndRequested() || (cancel && cancel->load())) return stopped;
         const size_t block = std::min(piece(), sizeof buffer);
         if (!ReadFullyAt(from, buffer, block, inOffset) || !WriteFullyAt(to, buffer, block, outOffset))
             return errno ? std::strerror(errno) : "the album ended early";
@@ -117,7 +117,7 @@ std::string PrivateFolderPath() {
 
 std::string TemporaryCopyPath() { return PrivateFolderPath() + kTemporaryCopyName; }
 
-std::string CopyToTemporaryCopy(const std::string& executable) {
+std::string CopyToTemporaryCopy(const std::string& executable, const std::atomic<bool>* cancel) {
     std::string problem;
     const Descriptor folder(OpenPrivateFolder(PrivateFolderPath(), true, &problem));
     if (!folder.valid()) return problem;
@@ -131,7 +131,7 @@ std::string CopyToTemporaryCopy(const std::string& executable) {
     const Descriptor target(
         ::openat(folder.get(), kTemporaryCopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.valid()) return std::string("the copy cannot be made (") + std::strerror(errno) + ")";
-    why = CopyContents(source.get(), target.get());
+    why = CopyContents(source.get(), target.get(), cancel);
     if (!why.empty()) {
         ::unlinkat(folder.get(), kTemporaryCopyName, 0);
         return "the copy failed (" + why + ")";

@@ -9,6 +9,7 @@
 // copy.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "base/file_streams.h"
@@ -28,7 +29,8 @@ std::string TemporaryCopyPath();
 // name (a symlink there is removed, never followed). The new file has mode
 // 0600. Returns "" when the copy was made, else what went wrong (with the
 // system's reason); a failed copy leaves no file.
-std::string CopyToTemporaryCopy(const std::string& executable);
+// `cancel`, once set, stops the copy between pieces as the program's end does.
+std::string CopyToTemporaryCopy(const std::string& executable, const std::atomic<bool>* cancel = nullptr);
 
 // Opens the temporary copy for reading. Raises "Cannot open file <path>"
 // when it does not exist or is not a regular file owned by the user.

@@ -186,8 +186,9 @@ protected:
 TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
     bool copyWhileRunning = false;
     fake_.Loop = [&] {
-        copyWhileRunning = test::Exists(TemporaryCopyPath());
+        // The first click waits for the album, copy and all.
         fake_.KeyPress(key::Space);
+        copyWhileRunning = test::Exists(TemporaryCopyPath());
         fake_.Advance(700);
         fake_.AnswerMenu("&Exit");
         fake_.Press(MouseButton::Right, Point{100, 100});

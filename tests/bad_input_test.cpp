@@ -137,6 +137,7 @@ TEST(BadAlbumTest, EachGivesItsMessageAndTheWindowGoesOn) {
         test::WriteFile(window.AlbumPath(), c.album);  // replace the album the window would open
         window.form_->Album = AlbumReader();
         window.form_->Create();
+        window.AwaitOpening();
         const std::vector<std::string> atOpen = window.fake_.ErrorReports;
         window.fake_.ErrorReports.clear();
         window.TurnAndFinish();

@@ -1,11 +1,13 @@
 #include "window/album_form.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
 #include <new>
 
+#include "album/temporary_copy.h"
 #include "base/errors.h"
 #include "base/trace.h"
 #include "window/album_form_description.h"
@@ -42,6 +44,9 @@ AlbumForm::AlbumForm(Platform& platform, PictureDecoding decoding)
 }
 
 AlbumForm::~AlbumForm() {
+    // An opening still under way stops between pieces of its copy.
+    cancelOpening_ = true;
+    if (opening_.valid()) opening_.wait();
     // Timers stop before the views and the album they act on go away.
     turnTimer.SetEnabled(false);
     autoTurnTimer.SetEnabled(false);
@@ -100,6 +105,51 @@ void AlbumForm::Close() { surface_->Close(); }
 
 void AlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
 
+void AlbumForm::OpenAlbumBehind() {
+    // The private folder is chosen here, on the window's thread, once.
+    (void)PrivateFolderPath();
+    cancelOpening_ = false;
+    opening_ = std::async(std::launch::async,
+                          [this, path = ExecutablePath, opener = Opener, window = std::weak_ptr<AlbumForm*>(self_)] {
+                              // However the opening ends, the window hears of it on its thread.
+                              struct Tell {
+                                  Platform& platform;
+                                  std::weak_ptr<AlbumForm*> window;
+                                  ~Tell() {
+                                      platform.PostToMainThread([window = window] {
+                                          const auto form = window.lock();
+                                          if (!form) return;
+                                          AlbumForm& f = **form;
+                                          f.Dispatch([&f] {
+                                              if (!f.opening_.valid()) return;  // a command took it already
+                                              f.TakeOpenedAlbum();
+                                              // After the first frame, the first spread decodes now.
+                                              if (!f.decodeAheadAfterFirstFrame_) f.DecodeAhead();
+                                          });
+                                      });
+                                  }
+                              } tell{platform_, window};
+                              return opener(path, &cancelOpening_);
+                          });
+}
+
+bool AlbumForm::AlbumOpened() const {
+    return !opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void AlbumForm::TakeOpenedAlbum() {
+    if (!opening_.valid()) return;
+    std::future<AlbumReader::Opened> opening = std::move(opening_);
+    try {
+        Album.Adopt(opening.get());
+    } catch (...) {
+        // Reported as the open at start-up always was; the window goes on.
+        const std::string text = CurrentErrorReportText();
+        router_.CancelCapture();
+        platform_.Modal().ErrorReport(text);
+    }
+}
+
 void AlbumForm::LoadPicture(int32_t index, PageView& view) {
     const JpegImage picture = ahead_.Picture(index);
     view.Picture.Assign(&picture);
@@ -107,7 +157,12 @@ void AlbumForm::LoadPicture(int32_t index, PageView& view) {
     prepareAfterFrame_ = true;
 }
 
-void AlbumForm::DecodeAhead() { ahead_.Plan(PicturesToDecodeAhead(Book.TurnCount, Album.ImageCount)); }
+void AlbumForm::DecodeAhead() {
+    // While the album opens there is nothing to decode; its end plans again.
+    if (!AlbumOpened()) return;
+    TakeOpenedAlbum();
+    ahead_.Plan(PicturesToDecodeAhead(Book.TurnCount, Album.ImageCount));
+}
 
 // --- Painting ---------------------------------------------------------------
 

@@ -8,8 +8,10 @@
 // report; the handlers themselves catch nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -143,6 +145,19 @@ public:
 
     // The album reader's operations, as the window uses them.
     void OpenAlbum();
+    // Opens the album on a thread of its own while the window shows its
+    // first frame (background, frame, cover: none of it from the album);
+    // the window takes the album when the opening ends, or at the first
+    // command that needs it (which waits for it then).
+    void OpenAlbumBehind();
+    // Takes the album the opening made, waiting for it if need be; its
+    // failure is reported as an open's always was, and the window goes on
+    // with the album as far as it opened. Nothing when there is no opening.
+    void TakeOpenedAlbum();
+    // True when no opening is under way (none, or it has ended).
+    bool AlbumOpened() const;
+    // How the album is opened (the reader's Open; tests slow it down).
+    std::function<AlbumReader::Opened(const std::string&, const std::atomic<bool>*)> Opener = &AlbumReader::Open;
     void LoadPicture(int32_t index, PageView& view);
     // Opens the full-screen view at the picture under a point of the window
     // (the first picture of the spread shown, where no picture is).
@@ -225,6 +240,9 @@ private:
     DecodeService decoder_;
     PicturesAhead ahead_{decoder_, Album};
     bool decodeAheadAfterFirstFrame_ = false;
+    // The album opening behind the first frame, until the window takes it.
+    std::future<AlbumReader::Opened> opening_;
+    std::atomic<bool> cancelOpening_{false};
     FullScreenView fullScreen_{platform_, Album, decoder_,
                                [this](const std::function<void()>& handler) { Dispatch(handler); }};
     Point menuAt_;  // the screen point where the popup menu last opened

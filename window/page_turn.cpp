@@ -32,6 +32,8 @@ void AlbumForm::LoadFirstSpread() {
 }
 
 void AlbumForm::TurnPage() {
+    // The first click after the start waits for the album if it still opens.
+    TakeOpenedAlbum();
     const int32_t n = Book.TurnCount;
     const NextClick next = PicturesOfNextClick(n, Album.ImageCount);
 

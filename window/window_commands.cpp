@@ -11,13 +11,20 @@ namespace pagefold {
 
 void AlbumForm::StartAlbum() {
     CloseBook();
-    OpenAlbum();
+    OpenAlbumBehind();
     // The first spread decodes while the cover is shown, from the first
     // frame on: nothing competes with the window's start.
     decodeAheadAfterFirstFrame_ = true;
 }
 
 void AlbumForm::EndAlbum() {
+    // An opening under way stops between pieces of its copy, and what it
+    // opened goes with it.
+    cancelOpening_ = true;
+    if (opening_.valid()) {
+        opening_.wait();
+        opening_ = {};
+    }
     ahead_.Clear();
     decoder_.Stop();
     Album.CloseAlbum();
@@ -42,11 +49,13 @@ void AlbumForm::EndDrag() { Dragging = false; }
 void AlbumForm::Exit() { Close(); }
 
 void AlbumForm::CloseBookFromMenu() {
+    TakeOpenedAlbum();
     CloseBook();
     DecodeAhead();
 }
 
 void AlbumForm::SaveAllAs() {
+    TakeOpenedAlbum();
     if (Album.ImageCount == 0) return;
     if (!savePictureDialog.Execute()) return;
     // The dialog keeps the name of each file as it is written.
@@ -64,6 +73,7 @@ void AlbumForm::ToggleAutoTurn() {
 void AlbumForm::ViewPicturesFromMenu() { ViewPictureAt(Point{menuAt_.X - Left, menuAt_.Y - Top}); }
 
 void AlbumForm::ViewPictureAt(Point client) {
+    TakeOpenedAlbum();
     const int32_t index = PictureAt(client);
     if (index < 0) return;
     // The book stays as it is behind the view: no turn of its own meanwhile.
@@ -112,6 +122,7 @@ void AlbumForm::SaveMakeTool() {
     const std::optional<std::string> target =
         platform_.Modal().AskSavePath(kMakeToolDialogTitle, MakeToolProposedPath(platform_.Desktop().HomeFolder()));
     if (!target) return;
+    TakeOpenedAlbum();
     // The tool is this album's viewer part: read from the open copy, or from
     // the program's file when the album could not be opened.
     if (Album.AlbumStream) {

@@ -17,12 +17,16 @@ public:
     // A loader that enters the gate, waits for it to open, then gives `data`.
     DecodeTicket::Loader Loader(std::shared_ptr<const JpegData> data) {
         return [this, data] {
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return open_; });
+            Hold();
             return data;
         };
+    }
+    // Enters the gate and waits there until it opens.
+    void Hold() {
+        std::unique_lock lock(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
     }
     // Waits until a worker is inside the loader; false when none came within
     // the deadline.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/wait.h"
+
 namespace pagefold::test {
 namespace {
 
@@ -33,6 +35,11 @@ Seen Identify(uint32_t pixel) {
 }
 
 void FakeAlbum::OpenAlbum(const std::vector<Bytes>& pictures) {
+    StartAlbum(pictures);
+    AwaitOpening();
+}
+
+void FakeAlbum::StartAlbum(const std::vector<Bytes>& pictures) {
     // Laid out by hand, so that a picture the maker would refuse can be in it.
     const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
     WriteFile(AlbumPath(),
@@ -40,10 +47,16 @@ void FakeAlbum::OpenAlbum(const std::vector<Bytes>& pictures) {
 
     form_ = std::make_unique<AlbumForm>(fake_, Decoding);
     form_->ExecutablePath = AlbumPath();
+    if (Opener) form_->Opener = Opener;
     form_->Create();
     form_->SetLeft(173);
     form_->SetTop(116);
     form_->Show();
+    fake_.RunIdle();
+}
+
+void FakeAlbum::AwaitOpening() {
+    EXPECT_TRUE(WaitUntil([&] { return form_->AlbumOpened(); }));
     fake_.RunIdle();
 }
 

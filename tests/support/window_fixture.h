@@ -35,6 +35,11 @@ public:
     // Makes an album of `pictures` (bytes of each), creates the window as
     // start-up does (StartAlbum), and shows it at (173, 116).
     void OpenAlbum(const std::vector<Bytes>& pictures);
+    // The same up to the first frame, the album still opening behind it.
+    void StartAlbum(const std::vector<Bytes>& pictures);
+    // The album opens behind the first frame: waits until it has, and lets
+    // the window take it (as its event loop does).
+    void AwaitOpening();
     // An album of `count` coloured pictures.
     void OpenColouredAlbum(int count);
 
@@ -49,8 +54,10 @@ public:
 
     std::string AlbumPath() const { return work_ / "album"; }
 
-    // How the next window made by OpenAlbum decodes its pictures.
+    // How the next window made by OpenAlbum decodes its pictures, and opens
+    // its album (unset: as the program does).
     PictureDecoding Decoding;
+    std::function<AlbumReader::Opened(const std::string&, const std::atomic<bool>*)> Opener;
 
     PrivateTmpdir tmpdir_;
     ScratchFolder work_;
