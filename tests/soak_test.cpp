@@ -91,11 +91,43 @@ TEST(SoakTest, ThousandsOfRandomTurnsLeaveNoErrorAndAFlatHeap) {
             const Point at = point();
             fake.Press(MouseButton::Right, at);
             fake.Release(MouseButton::Right, at);
-        } else {
+        } else if (action < 95) {
             const Point at = point();
             fake.Click(at);
             fake.Advance(pick(400));
             fake.Click(at);
+        } else {
+            // The full-screen view, by a middle click or the menu: a few
+            // pictures' worth of keys, the wheel and the caption's fading,
+            // then one of its ways out.
+            const Point at = point();
+            if (pick(2)) {
+                fake.AnswerMenu("&View Pictures");
+                fake.Press(MouseButton::Right, at);
+                fake.Release(MouseButton::Right, at);
+            } else {
+                fake.Press(MouseButton::Middle, at);
+                fake.Release(MouseButton::Middle, at);
+            }
+            if (fake.FullScreen.Shown && !fake.FullScreen.Hidden) {
+                const uint16_t moves[] = {key::Right, key::Left, key::Space,    key::Backspace,
+                                          key::Home,  key::End,  key::PageDown, key::Other};
+                for (int step = pick(6); step > 0; --step) {
+                    if (pick(3) == 0)
+                        fake.ViewWheel(pick(5) - 2);
+                    else
+                        fake.ViewKeyPress(moves[pick(8)]);
+                    fake.Advance(pick(2500));
+                }
+                const int way = pick(3);
+                if (way == 0)
+                    fake.ViewKeyPress(key::Escape);
+                else if (way == 1)
+                    fake.ViewClick(MouseButton::Right);
+                else
+                    fake.ViewRequestClose();
+                EXPECT_TRUE(fake.FullScreen.Hidden);
+            }
         }
         ASSERT_TRUE(fake.ErrorReports.empty()) << fake.ErrorReports[0];
         // The fake's own records would grow with every step; only the
