@@ -5,6 +5,7 @@
 
 #include "app/placement.h"
 #include "base/errors.h"
+#include "base/trace.h"
 #include "platform/platform.h"
 #include "window/album_form.h"
 #include "window/error_report.h"
@@ -28,8 +29,10 @@ void RunAlbumProgram(Platform& platform, const std::string& executablePath, cons
 
     std::unique_ptr<AlbumForm> form;
     try {
+        Trace(TraceTopic::Window, "start: the display is open");
         form = std::make_unique<AlbumForm>(platform);
         form->ExecutablePath = executablePath;
+        Trace(TraceTopic::Window, "start: the window is made");
         form->Create();  // an error in StartAlbum is reported there, and start-up goes on
         const Point at = CentredPosition(platform.Desktop().VirtualDesktop(), form->ClientWidth, form->ClientHeight);
         form->SetLeft(at.X);

@@ -9,6 +9,7 @@
 #include "app/display.h"
 #include "base/terminal_text.h"
 #include "tools/make_tool.h"
+#include "window/resources/builtin_pictures.h"
 
 int main(int argc, char** argv) {
     using namespace pagefold;
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
         if (const std::string problem = AlbumToShowProblem(*shown); !problem.empty()) return RefuseAlbumToShow(problem);
         album = *shown;
     }
+    // The window's own pictures are made while the display opens.
+    PrepareBuiltinPictures();
     const std::string title = ApplicationTitle(album == "/proc/self/exe" ? RunningExecutablePath() : album);
     std::string error;
     const std::unique_ptr<Platform> platform = OpenDisplay(title, error);

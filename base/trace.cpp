@@ -1,5 +1,6 @@
 #include "base/trace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,9 @@ unsigned Asked() {
     return asked;
 }
 
+// The moment the program started (near enough: static initialisation).
+const std::chrono::steady_clock::time_point kStarted = std::chrono::steady_clock::now();
+
 const char* NameOf(TraceTopic topic) {
     for (const Named& named : kTopics)
         if (named.topic == topic) return named.name;
@@ -52,7 +56,9 @@ void Trace(TraceTopic topic, const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "pagefold[%s]: %s\n", NameOf(topic), TerminalSafe(text).c_str());
+    // Each line says when, in milliseconds since the program started.
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
+    std::fprintf(stderr, "pagefold[%s] %.1f ms: %s\n", NameOf(topic), ms, TerminalSafe(text).c_str());
 }
 
 }  // namespace pagefold

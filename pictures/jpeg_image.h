@@ -58,6 +58,12 @@ public:
     // then on without a second attempt.
     const Bitmap& Decoded();
     bool HasBitmap() const { return bitmap_.has_value(); }
+    // The pixels of these same bytes, decoded elsewhere in this picture's
+    // pixel format (the built-in cover, decoded while the program starts).
+    void SetDecoded(Bitmap bitmap) {
+        ticket_.reset();
+        bitmap_.emplace(std::move(bitmap));
+    }
 
     // Writes the stored bytes, unchanged, to a new file.
     void SaveToFile(const std::string& fileName) const;

@@ -218,8 +218,7 @@ TEST(BuiltinPictureTest, TheFrameBackgroundIsPaintedAsTheCommittedBitmap) {
     ASSERT_EQ(painted.Height(), 240);
     EXPECT_TRUE(EncodeBitmapFile(painted) == committed);
     const Bitmap read = DecodeBitmapFile(committed.data(), committed.size());
-    for (int y = 0; y < 240; ++y)
-        ASSERT_EQ(std::memcmp(read.Row(y), painted.Row(y), 320 * 3), 0) << "row " << y;
+    for (int y = 0; y < 240; ++y) ASSERT_EQ(std::memcmp(read.Row(y), painted.Row(y), 320 * 3), 0) << "row " << y;
 }
 
 TEST_F(WindowPaintTest, AtScaleTwoPagesShowThePicturesDetailAtDevicePixels) {

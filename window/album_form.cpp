@@ -106,6 +106,7 @@ void AlbumForm::Close() { surface_->Close(); }
 void AlbumForm::OpenAlbum() { Album.OpenAlbum(ExecutablePath); }
 
 void AlbumForm::OpenAlbumBehind() {
+    openingPending_ = false;
     // The private folder is chosen here, on the window's thread, once.
     (void)PrivateFolderPath();
     cancelOpening_ = false;
@@ -134,14 +135,18 @@ void AlbumForm::OpenAlbumBehind() {
 }
 
 bool AlbumForm::AlbumOpened() const {
-    return !opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !openingPending_ &&
+           (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void AlbumForm::TakeOpenedAlbum() {
+    // Needed before the first frame: the opening starts now.
+    if (openingPending_) OpenAlbumBehind();
     if (!opening_.valid()) return;
     std::future<AlbumReader::Opened> opening = std::move(opening_);
     try {
         Album.Adopt(opening.get());
+        Trace(TraceTopic::Window, "the album is open: %d pictures", Album.ImageCount);
     } catch (...) {
         // Reported as the open at start-up always was; the window goes on.
         const std::string text = CurrentErrorReportText();
@@ -179,6 +184,7 @@ const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
         compositor_.Compose(frame_, Color, stack_.BottomToTop(), area, scale_);
         composed = true;
     });
+    if (composed) frameComposed_ = true;
     // After the first frame that shows pages just loaded (still hidden under
     // the turning ones), before the next tick: their renditions, so the tick
     // that shows them has less to do.
@@ -197,8 +203,11 @@ const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
     }
     if (composed && decodeAheadAfterFirstFrame_) {
         decodeAheadAfterFirstFrame_ = false;
+        Trace(TraceTopic::Window, "start: the first frame is composed");
         platform_.PostToMainThread([window = std::weak_ptr<AlbumForm*>(self_)] {
             if (const auto form = window.lock()) {
+                // The frame is on its way to the screen: the album opens now.
+                if ((*form)->openingPending_) (*form)->OpenAlbumBehind();
                 (*form)->Dispatch([form] { (*form)->DecodeAhead(); });
                 (*form)->ShowCoverAsIcon();
             }

@@ -145,8 +145,8 @@ public:
 
     // The album reader's operations, as the window uses them.
     void OpenAlbum();
-    // Opens the album on a thread of its own while the window shows its
-    // first frame (background, frame, cover: none of it from the album);
+    // Opens the album on a thread of its own once the window has composed
+    // its first frame (background, frame, cover: none of it from the album);
     // the window takes the album when the opening ends, or at the first
     // command that needs it (which waits for it then).
     void OpenAlbumBehind();
@@ -154,7 +154,8 @@ public:
     // failure is reported as an open's always was, and the window goes on
     // with the album as far as it opened. Nothing when there is no opening.
     void TakeOpenedAlbum();
-    // True when no opening is under way (none, or it has ended).
+    // True when no opening is under way or waiting to begin (none, or it
+    // has ended).
     bool AlbumOpened() const;
     // How the album is opened (the reader's Open; tests slow it down).
     std::function<AlbumReader::Opened(const std::string&, const std::atomic<bool>*)> Opener = &AlbumReader::Open;
@@ -242,6 +243,8 @@ private:
     bool decodeAheadAfterFirstFrame_ = false;
     // The album opening behind the first frame, until the window takes it.
     std::future<AlbumReader::Opened> opening_;
+    bool openingPending_ = false;  // asked for, begun after the first frame
+    bool frameComposed_ = false;   // a frame has been composed for the screen
     std::atomic<bool> cancelOpening_{false};
     FullScreenView fullScreen_{platform_, Album, decoder_,
                                [this](const std::function<void()>& handler) { Dispatch(handler); }};

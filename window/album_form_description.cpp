@@ -61,6 +61,9 @@ std::unique_ptr<Graphic> MakeBuiltinPicture(BuiltinPicture picture) {
         case BuiltinPicture::Cover: {
             auto cover = std::make_unique<JpegImage>();
             cover->LoadFromBytes(AlbumCoverJpeg());
+            // Decoded while the program started, where it was.
+            if (std::optional<Bitmap> decoded = PreparedCover(cover->PixelFormat))
+                cover->SetDecoded(std::move(*decoded));
             return cover;
         }
         case BuiltinPicture::None: break;

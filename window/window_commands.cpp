@@ -11,7 +11,12 @@ namespace pagefold {
 
 void AlbumForm::StartAlbum() {
     CloseBook();
-    OpenAlbumBehind();
+    // The album opens once the first frame is on screen: nothing of it is
+    // in that frame, and its copy would only compete with the start.
+    if (frameComposed_)
+        OpenAlbumBehind();
+    else
+        openingPending_ = true;
     // The first spread decodes while the cover is shown, from the first
     // frame on: nothing competes with the window's start.
     decodeAheadAfterFirstFrame_ = true;
@@ -20,6 +25,7 @@ void AlbumForm::StartAlbum() {
 void AlbumForm::EndAlbum() {
     // An opening under way stops between pieces of its copy, and what it
     // opened goes with it.
+    openingPending_ = false;
     cancelOpening_ = true;
     if (opening_.valid()) {
         opening_.wait();

@@ -56,6 +56,7 @@ void FakeAlbum::StartAlbum(const std::vector<Bytes>& pictures) {
 }
 
 void FakeAlbum::AwaitOpening() {
+    fake_.RunIdle();  // the first frame, after which the opening begins
     EXPECT_TRUE(WaitUntil([&] { return form_->AlbumOpened(); }));
     fake_.RunIdle();
 }
