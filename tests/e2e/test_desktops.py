@@ -86,6 +86,20 @@ class DesktopMatrixTest(unittest.TestCase):
                                                                       self.album.errors()[-800:]))
 
     # --- Where the window is -------------------------------------------------
+    def moved_from(self, at):
+        """Where the window comes to rest once it has left `at`: the same
+        place at two looks 0.1 s apart (a drag's moves may still be arriving
+        when the first of them shows)."""
+        last = [None]
+
+        def rested():
+            now = self.window()
+            if now != at and now == last[0]:
+                return now
+            last[0] = now
+            return None
+        return self.wait_for(rested, 5, "the window to move and come to rest")
+
     def window(self):
         """(x, y) of the album window's top-left on the screen, once it is
         there (and, on weston, once the screen shows the whole window)."""
@@ -241,7 +255,7 @@ class DesktopMatrixTest(unittest.TestCase):
         for step in range(1, 5):
             self.desktop.move(start[0] + 30 * step, start[1] + 20 * step, resync=False)
         self.desktop.release(1)
-        moved = self.wait_for(lambda: (lambda w: w if w != at else None)(self.window()), 5, "the window to move")
+        moved = self.moved_from(at)
         self.assertLessEqual(abs(moved[0] - at[0] - 120), 3, "moved %s from %s" % (moved, at))
         self.assertLessEqual(abs(moved[1] - at[1] - 80), 3, "moved %s from %s" % (moved, at))
         self.keep("after the drag", "moved from %s to %s by a drag of (120, 80)" % (at, moved))
