@@ -132,8 +132,10 @@ void FullScreenView::PlanPictures() {
         Held& held = pictures_[i];
         // True colour whatever the book uses: the screen shows every colour.
         held.Ticket = decoder_.Submit(album_.PictureLoader(i), false, true, DeviceSize());
-        held.Ticket->WhenSettled([view = std::weak_ptr<FullScreenView*>(self_), i, this] {
-            platform_.PostToMainThread([view, i] {
+        // Settled on a worker, perhaps after the view has gone: only the
+        // platform (which outlives every window) is touched there.
+        held.Ticket->WhenSettled([view = std::weak_ptr<FullScreenView*>(self_), i, &platform = platform_] {
+            platform.PostToMainThread([view, i] {
                 const auto self = view.lock();
                 if (!self) return;
                 FullScreenView& v = **self;
