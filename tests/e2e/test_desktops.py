@@ -254,6 +254,10 @@ class DesktopMatrixTest(unittest.TestCase):
         self.desktop.press(1)
         for step in range(1, 5):
             self.desktop.move(start[0] + 30 * step, start[1] + 20 * step, resync=False)
+        # A hand lets go a moment after it stops, not within the same
+        # millisecond: a release sent together with the last motion was
+        # seen, on openbox under load, to end the drag one step short.
+        time.sleep(0.2)
         self.desktop.release(1)
         moved = self.moved_from(at)
         self.assertLessEqual(abs(moved[0] - at[0] - 120), 3, "moved %s from %s" % (moved, at))
