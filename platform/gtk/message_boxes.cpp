@@ -1,5 +1,7 @@
 #include "platform/gtk/message_boxes.h"
 
+#include "base/terminal_text.h"
+#include "base/trace.h"
 #include "platform/gtk/dialog_placement.h"
 #include "platform/gtk/modal_loop.h"
 
@@ -117,10 +119,14 @@ int RunDialog(GtkWidget* dialog, void (*beforeShowing)(GtkWidget* dialog)) {
     if (!ProgramEnding()) {
         if (beforeShowing) beforeShowing(dialog);
         if (OnModalShown) OnModalShown(dialog);
+        const char* title = gtk_window_get_title(GTK_WINDOW(dialog));
+        const std::string named = TerminalSafe(title ? title : "");
         gtk_widget_show(dialog);
         gtk_window_present(GTK_WINDOW(dialog));
+        Trace(TraceTopic::Window, "dialog \"%s\": shown", named.c_str());
         RunLoop(state.loop);
         gtk_widget_hide(dialog);
+        Trace(TraceTopic::Window, "dialog \"%s\": answered %d", named.c_str(), state.response);
     }
     g_signal_handler_disconnect(dialog, answered);
     g_signal_handler_disconnect(dialog, closed);

@@ -13,6 +13,7 @@ import tempfile
 import time
 
 import bounded_commands  # noqa: F401  (a bound on every command started)
+from desktop import WAIT_STRETCH
 from PIL import Image
 
 from desktop import WAIT_STRETCH
@@ -182,6 +183,12 @@ class Desktop:
         """Whether a program may place its own window here."""
         return self.kind in ("bare", "openbox", "mutter")
 
+    @property
+    def focus_readable(self):
+        """Whether the X focus names the window that gets the keys (weston's
+        Xwayland keeps it to itself)."""
+        return self.kind in ("bare", "openbox", "mutter")
+
     # --- The screen ----------------------------------------------------------
     def screenshot(self):
         png = subprocess.run(["import", "-display", self.screen_display, "-window", "root", "png:-"],
@@ -275,6 +282,27 @@ class Desktop:
         for key in keys:
             self._xdotool("key", key)
             time.sleep(0.15)
+
+    def focus(self, window):
+        """Waits until the X window `window` has the keyboard focus, as a
+        person waits for a dialog to be active before typing into it: keys
+        sent before go to the window that had it. With no window manager
+        to give it, a dialog's own request can come late or lose to an
+        older time stamp; on the bare server the test then gives it, as a
+        window manager would."""
+        def focused():
+            return self._xdotool("getwindowfocus").stdout.strip() == str(window)
+        deadline = time.time() + 2 * WAIT_STRETCH
+        while time.time() < deadline and not focused():
+            time.sleep(0.1)
+        if not focused() and self.kind == "bare":
+            self._xdotool("windowfocus", "--sync", window)
+        deadline = time.time() + 5 * WAIT_STRETCH
+        while not focused():
+            if time.time() > deadline:
+                raise AssertionError("%s: window %s never had the keyboard focus (it is on %s)" %
+                                     (self.kind, window, self._xdotool("getwindowfocus").stdout.strip()))
+            time.sleep(0.1)
 
     def park_pointer(self):
         """Moves the pointer out of the way of what a test reads."""

@@ -300,6 +300,8 @@ class DesktopMatrixTest(unittest.TestCase):
                         "the dialog %s within the %dx%d screen" % (rect, width, height))
         self.assertLess(rect[2], width, "not maximised")
         self.keep("save dialog", "the dialog at %s on a %dx%d screen" % (rect, width, height))
+        if self.desktop.focus_readable:
+            self.desktop.focus(found[0])
         self.desktop.key("Escape")
         if self.desktop.wayland:
             self.desktop.park_pointer()  # where it was for `before`
@@ -317,7 +319,11 @@ class DesktopMatrixTest(unittest.TestCase):
         self.wait_for(lambda: (lambda box: box and box[2] - box[0] > 100)(
             ImageChops.difference(before, self.desktop.screenshot()).getbbox()), 15, "the refusal")
         self.keep("refusal")
-        time.sleep(0.5)
+        if not self.desktop.focus_readable:
+            time.sleep(0.5)
+        else:
+            self.desktop.focus(self.wait_for(lambda: [w for w in self.desktop.x_windows(TITLE) if tuple(w[3:]) != SIZE],
+                                             10, "the refusal's window")[0][0])
         self.desktop.key("Return")
         self.assertEqual(second.wait(timeout=10 * WAIT_STRETCH), 0)
         self.assertIsNone(first.poll(), "the first album runs on")
