@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "window/resources/painting.h"
 
@@ -25,6 +26,13 @@ Bitmap PaintFrameBackground(int width, int height) {
     // The book's spine lies at x = 337 of 677, that is 159.3 of 320.
     const double spine = 337.0 * W / 677.0;
     constexpr double moulding = 7.5;  // the frame's width, about 16 window pixels
+
+    // The spine's shadow depends on the column alone: worked out once for each.
+    std::vector<double> spineShadow(static_cast<size_t>(std::max(0, width)));
+    for (int x = 0; x < width; ++x) {
+        const double px = (x + 0.5) * W / width;
+        spineShadow[static_cast<size_t>(x)] = std::exp(-std::pow((px - spine) / 2.2, 2));
+    }
 
     for (int y = 0; y < height; ++y) {
         uint8_t* row = canvas.MutableRow(y);
@@ -55,7 +63,7 @@ Bitmap PaintFrameBackground(int width, int height) {
                 const double vignette = 1.0 - 0.35 * (dx * dx + dy * dy);
                 const double cloth = 0.92 + 0.08 * Noise(px * 0.7, py * 0.7);
                 c = Scale(Mix(board, boardLight, vignette * 0.6), cloth * vignette);
-                const double shadow = std::exp(-std::pow((px - spine) / 2.2, 2));
+                const double shadow = spineShadow[static_cast<size_t>(x)];
                 c = Scale(c, 1.0 - 0.45 * shadow);
                 // The inner shadow the moulding throws on the board.
                 c = Scale(c, 0.55 + 0.45 * Smooth(moulding, moulding + 4.0, edge));
