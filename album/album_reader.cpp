@@ -1,7 +1,5 @@
 #include "album/album_reader.h"
 
-#include <fcntl.h>
-
 #include "album/album_format.h"
 #include "album/temporary_copy.h"
 #include "base/errors.h"
@@ -67,10 +65,10 @@ std::shared_ptr<const JpegData> AlbumReader::ReadPictureData(int32_t index) {
 std::function<std::shared_ptr<const JpegData>()> AlbumReader::PictureLoader(int32_t index) {
     if (!AlbumStream) return []() -> std::shared_ptr<const JpegData> { throw ReadError(); };
     // A descriptor of its own: reads by position share nothing with ours.
-    auto fd = std::make_shared<FileDescriptor>(::fcntl(AlbumStream->Descriptor(), F_DUPFD_CLOEXEC, 0));
+    auto fd = std::make_shared<FileDescriptor>(DuplicateDescriptor(AlbumStream->Descriptor()));
     return [fd, offsets = ImageOffsets, index]() {
         if (!fd->valid()) throw ReadError();
-        ReadOnlyFile file(::fcntl(fd->get(), F_DUPFD_CLOEXEC, 0));
+        ReadOnlyFile file(DuplicateDescriptor(fd->get()).release());
         return ReadData(file, offsets, index);
     };
 }

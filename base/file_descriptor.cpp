@@ -1,5 +1,6 @@
 #include "base/file_descriptor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -15,6 +16,16 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
         fd_ = other.release();
     }
     return *this;
+}
+
+FileDescriptor DuplicateDescriptor(int fd) { return FileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset) {
+    ssize_t got;
+    do {
+        got = ::pread(fd, buffer, count, offset);
+    } while (got < 0 && errno == EINTR);
+    return got;
 }
 
 bool ReadFullyAt(int fd, void* buffer, size_t count, int64_t offset) {

@@ -31,6 +31,13 @@ private:
     int fd_;
 };
 
+// A second descriptor of the same open file, closed on exec (invalid, with
+// errno set, when none could be had).
+FileDescriptor DuplicateDescriptor(int fd);
+
+// Reads up to `count` bytes at `offset`, through signals: the bytes read, 0
+// at the end of the file, -1 with errno set on an error.
+int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset);
 // Reads `count` bytes at `offset`. False (errno set, or 0 at the end of the
 // file) when fewer could be had.
 bool ReadFullyAt(int fd, void* buffer, size_t count, int64_t offset);

@@ -1,12 +1,9 @@
 #include "pictures/decode_service.h"
 
-#include <pthread.h>
-#include <sched.h>
-
-#include <csignal>
 #include <thread>
 #include <utility>
 
+#include "base/background_thread.h"
 #include "base/program_end.h"
 #include "base/trace.h"
 #include "pictures/jpeg_decoder.h"
@@ -195,32 +192,9 @@ int DecodeService::DefaultWorkers() {
     return 1;
 }
 
-namespace {
-
-// How a decoding worker starts.
-void PrepareWorker() {
-    // Termination signals are the window's to handle, never a worker's.
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&signals, s);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    // Decoding ahead is batch work: the window's thread, woken for input or
-    // a tick, runs before it. Its share of the processor stays the window's,
-    // though: the window waits for a picture a worker is decoding, and a
-    // worker below the window's priority (a nice value) would make it wait
-    // behind every other busy program on the machine, for many seconds.
-    sched_param batch{};
-    batch.sched_priority = 0;
-    if (pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch) != 0) {
-        // Not available here: the worker runs as the window's thread does.
-    }
-}
-
-}  // namespace
-
 DecodeService::DecodeService(uint64_t memoryLimit, int workers)
     : shared_(std::make_shared<DecodeTicket::Shared>()),
-      pool_(std::make_shared<WorkerPool>(workers, "pagefold-decode", PrepareWorker)) {
+      pool_(std::make_shared<WorkerPool>(workers, "pagefold-decode", PrepareBackgroundThread)) {
     shared_->memory = std::make_shared<MemoryBudget>(memoryLimit);
     shared_->pool = pool_;
 }

@@ -5,8 +5,6 @@
 // plain data, so the jump skips no destructor.
 #include "pictures/jpeg_decoder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -19,6 +17,7 @@
 #include <jpeglib.h>
 
 #include "base/errors.h"
+#include "base/file_descriptor.h"
 #include "base/program_end.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_limits.h"
@@ -148,12 +147,10 @@ struct FileSource {
 
 boolean FillFromFile(j_decompress_ptr cinfo) {
     auto* source = reinterpret_cast<FileSource*>(cinfo->src);
-    ssize_t got = 0;
+    int64_t got = 0;
     if (source->position < source->end) {
         const int64_t want = std::min<int64_t>(static_cast<int64_t>(kSourceBlock), source->end - source->position);
-        do {
-            got = ::pread(source->fd, source->buffer, static_cast<size_t>(want), source->position);
-        } while (got < 0 && errno == EINTR);
+        got = ReadSomeAt(source->fd, source->buffer, static_cast<size_t>(want), source->position);
     }
     if (got <= 0) {
         if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);

@@ -1,0 +1,12 @@
+// How a thread that works in the background (decoding ahead, say) sets
+// itself up when it starts.
+#pragma once
+
+namespace pagefold {
+
+// Termination signals go to the window's thread, never to this one; the
+// thread's work is batch work, run after the window's, at the window's share
+// of the processor.
+void PrepareBackgroundThread();
+
+}  // namespace pagefold
