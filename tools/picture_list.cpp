@@ -1,21 +1,17 @@
 #include "tools/picture_list.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "base/errors.h"
 #include "base/file_descriptor.h"
 #include "base/file_names.h"
 #include "base/file_streams.h"
+#include "base/folder_listing.h"
+#include "base/local_time.h"
 #include "base/trace.h"
 #include "tools/counted.h"
 #include "tools/orientation.h"
@@ -54,40 +50,9 @@ int NaturalCompare(const std::string& a, const std::string& b, bool foldCase) {
     return 0;
 }
 
-// What a folder's entry is to the maker: a JPEG, something else, or
-// nothing it can read (with the system's reason).
-struct Entry {
-    enum Kind { Jpeg, Other, Folder, Unreadable, LeadsNowhere } kind = Other;
-    std::string why;
-};
-
-Entry Look(int folder, const std::string& name) {
-    struct stat info {};
-    if (::fstatat(folder, name.c_str(), &info, 0) != 0) {
-        // A link whose target is missing, or that leads round in a loop.
-        struct stat link {};
-        if ((errno == ENOENT || errno == ELOOP) && ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(link.st_mode))
-            return {Entry::LeadsNowhere, ""};
-        return {Entry::Unreadable, std::strerror(errno)};
-    }
-    if (S_ISDIR(info.st_mode)) return {Entry::Folder, ""};
-    if (!S_ISREG(info.st_mode)) return {Entry::Other, ""};  // a named pipe, a device: never opened
-    // Opened without waiting and checked again on the descriptor: the name
-    // may have changed hands since it was looked at.
-    const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid()) return {Entry::Unreadable, std::strerror(errno)};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {Entry::Other, ""};
-    unsigned char start[3] = {};
-    const ssize_t got = ::read(file.get(), start, 3);
-    if (got < 0) return {Entry::Unreadable, std::strerror(errno)};
-    const bool jpeg = got == 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
-    return {jpeg ? Entry::Jpeg : Entry::Other, ""};
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+// A JPEG stream begins with its start-of-image marker and a next marker.
+bool IsJpegStart(const std::vector<uint8_t>& start) {
+    return start.size() >= 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
 }
 
 }  // namespace
@@ -104,27 +69,28 @@ PictureList ExpandArguments(const std::vector<std::string>& arguments) {
             list.Pictures.push_back(argument);
             continue;
         }
-        DIR* folder = ::opendir(argument.c_str());
-        if (!folder) throw Exception(argument + ": cannot read the folder (" + std::strerror(errno) + ")");
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(folder))
-            if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-        std::sort(names.begin(), names.end(), NaturalLess);
+        std::vector<FolderEntry> entries = ListFolder(argument, 3);
+        std::sort(entries.begin(), entries.end(),
+                  [](const FolderEntry& a, const FolderEntry& b) { return NaturalLess(a.Name, b.Name); });
         SkippedFiles other{argument, SkippedFiles::NotJpeg, {}};
         SkippedFiles unreadable{argument, SkippedFiles::Unreadable, {}};
         SkippedFiles nowhere{argument, SkippedFiles::LeadNowhere, {}};
         const std::string prefix = argument.back() == '/' ? argument : argument + "/";
-        for (const std::string& name : names) {
-            const Entry entry = Look(::dirfd(folder), name);
-            switch (entry.kind) {
-                case Entry::Jpeg: list.Pictures.push_back(prefix + name); break;
-                case Entry::Other: other.Names.push_back(name); break;
-                case Entry::Unreadable: unreadable.Names.push_back(name + " (" + entry.why + ")"); break;
-                case Entry::LeadsNowhere: nowhere.Names.push_back(name); break;
-                case Entry::Folder: break;  // not looked into, and not counted
+        for (const FolderEntry& entry : entries) {
+            const std::string& name = entry.Name;
+            switch (entry.Is) {
+                case FolderEntry::File:
+                    if (IsJpegStart(entry.Start))
+                        list.Pictures.push_back(prefix + name);
+                    else
+                        other.Names.push_back(name);
+                    break;
+                case FolderEntry::Other: other.Names.push_back(name); break;
+                case FolderEntry::Unreadable: unreadable.Names.push_back(name + " (" + entry.Why + ")"); break;
+                case FolderEntry::LeadsNowhere: nowhere.Names.push_back(name); break;
+                case FolderEntry::Folder: break;  // not looked into, and not counted
             }
         }
-        ::closedir(folder);
         for (SkippedFiles* skipped : {&other, &unreadable, &nowhere})
             if (!skipped->Names.empty()) list.Skipped.push_back(std::move(*skipped));
     }
@@ -160,11 +126,7 @@ std::string TakenAt(const std::string& path) {
     std::string taken = ReadPictureMarkers(file.get(), 0, info.st_size).TakenAt;
     if (!taken.empty()) return taken;
     Trace(TraceTopic::Maker, "%s has no time it was taken: sorted by when it last changed", path.c_str());
-    std::tm local{};
-    ::localtime_r(&info.st_mtime, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
-    return text;
+    return LocalExifTime(static_cast<int64_t>(info.st_mtime));
 }
 
 void SortPictures(std::vector<std::string>& pictures, SortOrder order) {

@@ -1,11 +1,9 @@
 #include "tools/progress_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "base/file_names.h"
+#include "base/terminal.h"
 #include "base/terminal_text.h"
 
 namespace pagefold {
@@ -13,12 +11,6 @@ namespace {
 
 constexpr auto kMoment = std::chrono::milliseconds(300);
 constexpr auto kInterval = std::chrono::milliseconds(100);
-
-int TerminalWidth() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
 
 }  // namespace
 
@@ -31,13 +23,13 @@ std::string ProgressText(size_t done, size_t count, int64_t bytes, const std::st
 }
 
 ProgressLine::ProgressLine(bool enabled)
-    : enabled_(enabled && ::isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
+    : enabled_(enabled && ErrorsGoToTerminal()), start_(std::chrono::steady_clock::now()) {}
 
 void ProgressLine::Update(size_t done, size_t count, int64_t bytes, const std::string& name) {
     if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - start_ < kMoment || (drawn_ && now - last_ < kInterval && done < count)) return;
-    std::fprintf(stderr, "\r\033[K%s", ProgressText(done, count, bytes, name, TerminalWidth()).c_str());
+    std::fprintf(stderr, "\r\033[K%s", ProgressText(done, count, bytes, name, TerminalColumns()).c_str());
     std::fflush(stderr);
     drawn_ = true;
     last_ = now;
