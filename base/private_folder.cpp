@@ -1,9 +1,13 @@
 #include "base/private_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
+
+#include "base/file_descriptor.h"
 
 namespace pagefold {
 namespace {
@@ -59,6 +63,37 @@ int OpenPrivateFile(int folder, const char* name, int flags, int mode, std::stri
     }
     ::close(fd);
     return -1;
+}
+
+int OpenPrivateFileToRead(int folder, const char* name, std::string* problem) {
+    return OpenPrivateFile(folder, name, O_RDONLY, 0, problem);
+}
+
+int CreatePrivateFile(int folder, const char* name) {
+    return ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+void RemovePrivateName(int folder, const char* name) { ::unlinkat(folder, name, 0); }
+
+std::string UserNumber() { return std::to_string(::geteuid()); }
+
+std::string MakeFreshPrivateFolder(const std::string& prefix) {
+    std::string pattern = prefix + "XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : "";
+}
+
+void RemovePrivateFolder(const std::string& path) {
+    const FileDescriptor folder(OpenPrivateFolder(path, false));
+    if (!folder.valid()) return;
+    if (DIR* entries = ::fdopendir(::dup(folder.get()))) {
+        while (const dirent* entry = ::readdir(entries))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlinkat(folder.get(), entry->d_name, 0);
+        ::closedir(entries);
+    }
+    std::string bare = path;
+    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+    ::rmdir(bare.c_str());
 }
 
 }  // namespace pagefold

@@ -18,4 +18,26 @@ int OpenPrivateFolder(const std::string& path, bool create, std::string* problem
 // the user's. Returns the descriptor, or -1, with `problem` as above.
 int OpenPrivateFile(int folder, const char* name, int flags, int mode = 0600, std::string* problem = nullptr);
 
+// The same, opened for reading.
+int OpenPrivateFileToRead(int folder, const char* name, std::string* problem = nullptr);
+
+// Makes the new file `name` in the private folder `folder`, for writing,
+// with mode 0600; fails (-1, errno set) when anything stands at the name.
+int CreatePrivateFile(int folder, const char* name);
+
+// Removes the name `name` from the private folder `folder` (a link there
+// goes, never what it leads to); the outcome is not reported.
+void RemovePrivateName(int folder, const char* name);
+
+// The user's own number, which names their private folders.
+std::string UserNumber();
+
+// Makes a fresh private folder named `prefix` and six characters no other
+// process can take in advance. Returns its path, or "" when none could be made.
+std::string MakeFreshPrivateFolder(const std::string& prefix);
+
+// Removes the private folder at `path` with everything directly in it; the
+// outcome is not reported.
+void RemovePrivateFolder(const std::string& path);
+
 }  // namespace pagefold
