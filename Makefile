@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build deps check check-sanitize check-tsan check-options demo fuzz bench install clean
+.PHONY: all build deps check check-sanitize check-tsan check-options check-windows demo fuzz bench install clean
 
 all: build
 
@@ -59,6 +59,18 @@ check-tsan: deps
 # The other option sets (without GTK, the fuzz targets) configure and build.
 check-options: deps
 	scripts/check-build-options $(CMAKE_FLAGS)
+
+# The core built for Windows (mingw-w64, with libjpeg-turbo and libexif
+# cross-built from Debian's source packages) and its tests run under Wine,
+# in a Wine prefix of the build's own.
+WINDOWS_DIR ?= build-windows
+WINDOWS_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+check-windows: deps
+	scripts/build-windows-libraries $(WINDOWS_DIR)/deps
+	cmake -S . -B $(WINDOWS_DIR)/core $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DPAGEFOLD_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DIR)/deps/prefix -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR)/core -j$(JOBS)
+	$(WINDOWS_ENV) ctest --test-dir $(WINDOWS_DIR)/core -L windows --output-on-failure
 
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

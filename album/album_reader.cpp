@@ -23,6 +23,9 @@ AlbumReader::Opened AlbumReader::Open(const std::string& executable, const std::
         if (copyProblem.empty() || std::string(error.what()) != OpenError(TemporaryCopyPath()).what()) throw;
         throw OpenError(TemporaryCopyPath(), copyProblem);
     }
+    // A copy that failed never shows what stood at its name before (where
+    // the system keeps a name while a file of it is open, it may stand).
+    if (!copyProblem.empty()) throw OpenError(TemporaryCopyPath(), copyProblem);
     try {
         AlbumTrailer trailer = ReadTrailer(*opened.Stream);
         opened.Offsets = std::move(trailer.Offsets);

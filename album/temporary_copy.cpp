@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/errors.h"
@@ -18,12 +17,7 @@ using Descriptor = FileDescriptor;
 
 }  // namespace
 
-std::string TemporaryRoot() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string root = (tmpdir && *tmpdir) ? tmpdir : "/tmp";
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    return root;
-}
+std::string TemporaryRoot() { return UserTemporaryRoot(); }
 
 namespace {
 

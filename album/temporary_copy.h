@@ -19,7 +19,7 @@ namespace pagefold {
 inline constexpr const char* kTemporaryCopyName = "tmp.pic";
 inline constexpr const char* kRunningExecutable = "/proc/self/exe";
 
-// ${TMPDIR:-/tmp} without a trailing "/".
+// The user's temporary folder (${TMPDIR:-/tmp} on Linux) without a trailing separator.
 std::string TemporaryRoot();
 // The private folder's path, ending in "/" (chosen once for each ${TMPDIR}).
 std::string PrivateFolderPath();

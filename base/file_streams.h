@@ -46,8 +46,6 @@ private:
 // file's name: "cannot be read (No such file or directory)", "not a regular
 // file (a named pipe)" and the like.
 int OpenRegularFile(const std::string& path, std::string& problem);
-// As above, relative to the folder descriptor `folder`.
-int OpenRegularFileAt(int folder, const std::string& name, std::string& problem);
 
 // The whole file at `path`. Raises "Cannot open file <path>: why" when it
 // cannot be opened or is not a regular file, "Out of system resources" when it is larger than `maxBytes`, and

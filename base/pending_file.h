@@ -64,6 +64,9 @@ public:
     }
 
 private:
+    // Appends bytes [offset, end) of the file `fd`, read into memory.
+    void CopyRangeThroughMemory(int fd, int64_t offset, int64_t end);
+
     std::string output_;
     std::string namedPath_;
     int fd_ = -1;

@@ -29,8 +29,13 @@ int CreatePrivateFile(int folder, const char* name);
 // goes, never what it leads to); the outcome is not reported.
 void RemovePrivateName(int folder, const char* name);
 
-// The user's own number, which names their private folders.
+// The user's own number (on Windows the account's security identifier),
+// which names their private folders.
 std::string UserNumber();
+
+// The folder for the user's temporary files, without a trailing separator:
+// ${TMPDIR:-/tmp}, or Windows' temporary folder of the user.
+std::string UserTemporaryRoot();
 
 // Makes a fresh private folder named `prefix` and six characters no other
 // process can take in advance. Returns its path, or "" when none could be made.

@@ -43,6 +43,23 @@ Rgb3 PixelOf(const Bitmap& bitmap, int x, int y) {
     return Rgb3{p[2], p[1], p[0]};
 }
 
+// libjpeg's own decoder program: the one on the PATH, or on Windows the one
+// built with the library the program links.
+#ifdef PAGEFOLD_DJPEG
+constexpr const char* kDjpeg = PAGEFOLD_DJPEG;
+#else
+constexpr const char* kDjpeg = "djpeg";
+#endif
+
+// A path as the system's command line takes it whole.
+std::string Quoted(const std::string& path) {
+#ifdef _WIN32
+    return "\"" + path + "\"";
+#else
+    return "'" + path + "'";
+#endif
+}
+
 TEST(DecoderMatrixTest, EveryPixelAsLibjpegDecodesIt) {
     test::ScratchFolder folder;
     const std::pair<int, int> sizes[] = {{35, 39}, {1, 1}, {17, 1}, {1, 17}, {8, 8}, {33, 7}, {64, 48}, {257, 3}};
@@ -54,8 +71,9 @@ TEST(DecoderMatrixTest, EveryPixelAsLibjpegDecodesIt) {
                 const std::string jpeg = folder / "in.jpg", bmp = folder / "out.bmp";
                 const Bytes bytes = Pattern(width, height, components, progressive);
                 test::WriteFile(jpeg, bytes);
-                const std::string command = std::string("djpeg -dct float ") + (components == 1 ? "-colors 236 " : "") +
-                                            "-bmp -outfile '" + bmp + "' '" + jpeg + "'";
+                const std::string command = std::string(kDjpeg) + " -dct float " +
+                                            (components == 1 ? "-colors 236 " : "") + "-bmp -outfile " + Quoted(bmp) +
+                                            " " + Quoted(jpeg);
                 ASSERT_EQ(std::system(command.c_str()), 0) << command;
                 const Bytes reference = test::ReadFile(bmp);
                 const Bitmap expected = DecodeBitmapFile(reference.data(), reference.size());

@@ -82,6 +82,7 @@ std::vector<Bytes> MixedAlbum() {
 }
 
 TEST(DecodeAheadTest, FramesAndReportsAreThoseOfDecodingAtThePaint) {
+    PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY();
     AlbumRun atPaint;
     atPaint.Decoding.Workers = 0;
     const Seen expected = atPaint.Through(MixedAlbum(), false);
@@ -120,6 +121,7 @@ TEST(DecodeAheadTest, ThePlanIsWhatTheNextClicksLoadForAlbumsOfOneToNinePictures
 }
 
 TEST(DecodeAheadTest, ClicksFasterThanTheWorkersGiveTheSameFrames) {
+    PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY();
     AlbumRun atPaint;
     atPaint.Decoding.Workers = 0;
     const Seen expected = atPaint.Through(MixedAlbum(), false);

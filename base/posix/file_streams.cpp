@@ -74,8 +74,4 @@ int OpenRegularFile(const std::string& path, std::string& problem) {
     return CheckedRegular(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), problem);
 }
 
-int OpenRegularFileAt(int folder, const std::string& name, std::string& problem) {
-    return CheckedRegular(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), problem);
-}
-
 }  // namespace pagefold

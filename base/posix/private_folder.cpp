@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/file_descriptor.h"
@@ -76,6 +77,13 @@ int CreatePrivateFile(int folder, const char* name) {
 void RemovePrivateName(int folder, const char* name) { ::unlinkat(folder, name, 0); }
 
 std::string UserNumber() { return std::to_string(::geteuid()); }
+
+std::string UserTemporaryRoot() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string root = (tmpdir && *tmpdir) ? tmpdir : "/tmp";
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
 
 std::string MakeFreshPrivateFolder(const std::string& prefix) {
     std::string pattern = prefix + "XXXXXX";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "base/little_endian.h"
@@ -124,15 +125,42 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+// Sets the environment variable `name` to `value`, or removes it (nullptr).
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+#endif
+}
+
+}  // namespace
+
 bool Exists(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
 }
 
 ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pagefold-test.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // A name nobody had: made new, or another one tried.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            std::filesystem::temp_directory_path() / ("pagefold-test." + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+            path_ = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no scratch folder could be made");
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -152,14 +180,9 @@ PrivateTmpdir::PrivateTmpdir() {
         saved_ = value;
         hadValue_ = true;
     }
-    ::setenv("TMPDIR", folder_.Path().c_str(), 1);
+    SetVariable("TMPDIR", folder_.Path().c_str());
 }
 
-PrivateTmpdir::~PrivateTmpdir() {
-    if (hadValue_)
-        ::setenv("TMPDIR", saved_.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-}
+PrivateTmpdir::~PrivateTmpdir() { SetVariable("TMPDIR", hadValue_ ? saved_.c_str() : nullptr); }
 
 }  // namespace pagefold::test
