@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -188,7 +188,12 @@ TEST_F(BaseFilesTest, AWholeFileIsCopiedInPiecesThatAStopEnds) {
 TEST(LocalTimeTest, TimesAreWrittenAsExifWritesThemInTheLocalZone) {
     for (const int64_t seconds : {int64_t{0}, int64_t{951782400}, int64_t{1700000000}}) {
         const std::string text = LocalExifTime(seconds);
-        ASSERT_TRUE(std::regex_match(text, std::regex(R"(\d{4}:\d\d:\d\d \d\d:\d\d:\d\d)"))) << text;
+        // "YYYY:MM:DD HH:MM:SS": digits, with the separators where EXIF has them.
+        const std::string shape = "dddd:dd:dd dd:dd:dd";
+        ASSERT_EQ(text.size(), shape.size()) << text;
+        for (size_t i = 0; i < shape.size(); ++i)
+            ASSERT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0 : text[i] == shape[i])
+                << text;
         const std::time_t when = static_cast<std::time_t>(seconds);
         const std::tm local = *std::localtime(&when);
         char expected[32];
