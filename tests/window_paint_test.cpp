@@ -23,7 +23,11 @@ namespace pagefold {
 namespace {
 
 using test::Bytes;
+using test::ColouredPicture;
 using test::FakeAlbumTest;
+using test::RawAlbum;
+using test::TrueOffsets;
+using test::WriteFile;
 
 int Red(uint32_t p) { return (p >> 16) & 0xFF; }
 int Green(uint32_t p) { return (p >> 8) & 0xFF; }
@@ -219,6 +223,33 @@ TEST(BuiltinPictureTest, TheFrameBackgroundIsPaintedAsTheCommittedBitmap) {
     EXPECT_TRUE(EncodeBitmapFile(painted) == committed);
     const Bitmap read = DecodeBitmapFile(committed.data(), committed.size());
     for (int y = 0; y < 240; ++y) ASSERT_EQ(std::memcmp(read.Row(y), painted.Row(y), 320 * 3), 0) << "row " << y;
+}
+
+// The first frame is composed while the window is being shown; a change
+// that comes before the first paint (here the window lands on a 200 % screen)
+// is in what that paint shows, not the frame composed before it.
+TEST_F(WindowPaintTest, AChangeBeforeTheFirstPaintIsInTheFirstFrame) {
+    const std::vector<Bytes> pictures = {ColouredPicture(0), ColouredPicture(1)};
+    const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
+    WriteFile(AlbumPath(), RawAlbum(viewer, pictures, TrueOffsets(viewer, pictures), 2));
+    form_ = std::make_unique<AlbumForm>(fake_, Decoding);
+    form_->ExecutablePath = AlbumPath();
+    form_->Create();
+    form_->SetLeft(173);
+    form_->SetTop(116);
+    form_->Show();
+    ASSERT_EQ(fake_.ScreenPixel(3, 3), FakePlatform::kNeverPainted);
+    fake_.ChangeScale(2);
+
+    const Bitmap painted = PaintFrameBackground(1354, 1070);
+    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{15, 500}, std::pair{1350, 1066}, std::pair{640, 30}}) {
+        const uint8_t* p = painted.Row(y) + x * 3;
+        EXPECT_EQ(fake_.ScreenPixel(x, y), PackColour(p[2], p[1], p[0])) << x << ", " << y;
+    }
+    const uint32_t cover = fake_.ScreenPixel(1000, 600);
+    EXPECT_GT(Red(cover), Green(cover) + 40) << std::hex << cover;
+    AwaitOpening();
+    EXPECT_TRUE(fake_.ErrorReports.empty());
 }
 
 TEST_F(WindowPaintTest, AtScaleTwoPagesShowThePicturesDetailAtDevicePixels) {

@@ -44,6 +44,7 @@ AlbumForm::AlbumForm(Platform& platform, PictureDecoding decoding)
 }
 
 AlbumForm::~AlbumForm() {
+    if (firstFrame_.valid()) firstFrame_.wait();
     // An opening still under way stops between pieces of its copy.
     cancelOpening_ = true;
     if (opening_.valid()) opening_.wait();
@@ -58,6 +59,8 @@ AlbumForm::~AlbumForm() {
 }
 
 void AlbumForm::Dispatch(const std::function<void()>& handler) {
+    WaitForFirstFrame();
+    firstFrameFresh_ = false;
     std::string text;
     try {
         handler();
@@ -86,6 +89,12 @@ void AlbumForm::Destroy() {
 
 void AlbumForm::Show() {
     shown_ = true;
+    if (!frameComposed_ && !firstFrame_.valid()) {
+        // Nothing else reads the views or the frame until WaitForFirstFrame.
+        firstFrame_ = std::async(std::launch::async, [this] {
+            compositor_.Compose(frame_, Color, stack_.BottomToTop(), Rect{0, 0, ClientWidth, ClientHeight}, scale_);
+        });
+    }
     surface_->Show(Point{Left, Top});
 }
 
@@ -177,11 +186,26 @@ void AlbumForm::InvalidateArea(const Rect& area) {
     surface_->Invalidate(clipped);
 }
 
+void AlbumForm::WaitForFirstFrame() {
+    if (!firstFrame_.valid()) return;
+    try {
+        firstFrame_.get();
+        firstFrameFresh_ = true;
+    } catch (...) {
+        // Raised where composing in place would have raised it: at the paint.
+        firstFrameError_ = std::current_exception();
+    }
+}
+
 const PixelSurface* AlbumForm::PaintFrame(const Rect& area) {
     bool composed = false;
-    Dispatch([this, &composed, &area] {
-        // The image outside the area is still what the screen shows there.
-        compositor_.Compose(frame_, Color, stack_.BottomToTop(), area, scale_);
+    WaitForFirstFrame();
+    const bool firstFrameFresh = std::exchange(firstFrameFresh_, false);
+    Dispatch([this, &composed, &area, firstFrameFresh] {
+        if (firstFrameError_) std::rethrow_exception(std::exchange(firstFrameError_, nullptr));
+        // The image outside the area is still what the screen shows there;
+        // a first frame composed ahead holds the whole window.
+        if (!firstFrameFresh) compositor_.Compose(frame_, Color, stack_.BottomToTop(), area, scale_);
         composed = true;
     });
     if (composed) frameComposed_ = true;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -175,6 +176,7 @@ public:
     void UseScale(int scale);
     // Gives the window the cover as its icon on the desktop.
     void ShowCoverAsIcon();
+    void WaitForFirstFrame();
     const DecodeService& Decoder() const { return decoder_; }
     DecodeService& Decoder() { return decoder_; }
     const PicturesAhead& Ahead() const { return ahead_; }
@@ -245,6 +247,13 @@ private:
     std::future<AlbumReader::Opened> opening_;
     bool openingPending_ = false;  // asked for, begun after the first frame
     bool frameComposed_ = false;   // a frame has been composed for the screen
+    // The first frame, composed on a thread of its own while the desktop
+    // maps the window; every handler waits for it first. It is the frame the
+    // first paint shows unless a handler ran in between (it may have changed
+    // what the frame shows), when that paint composes anew.
+    std::future<void> firstFrame_;
+    bool firstFrameFresh_ = false;
+    std::exception_ptr firstFrameError_;
     std::atomic<bool> cancelOpening_{false};
     FullScreenView fullScreen_{platform_, Album, decoder_,
                                [this](const std::function<void()>& handler) { Dispatch(handler); }};
