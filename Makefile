@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build deps check check-sanitize check-tsan check-options check-windows demo fuzz bench install clean
+.PHONY: all build deps check check-sanitize check-tsan check-options check-windows demo demo-windows fuzz bench install clean
 
 all: build
 
@@ -60,17 +60,19 @@ check-tsan: deps
 check-options: deps
 	scripts/check-build-options $(CMAKE_FLAGS)
 
-# The core built for Windows (mingw-w64, with libjpeg-turbo and libexif
-# cross-built from Debian's source packages) and its tests run under Wine,
-# in a Wine prefix of the build's own.
-WINDOWS_DIR ?= build-windows
-WINDOWS_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+# The Windows parts alone, as make check runs them: pagefold.exe and the
+# core built for Windows (mingw-w64, with libjpeg-turbo and libexif
+# cross-built from Debian's source packages), the core tests under Wine, and
+# the Windows album under Wine on a private Xvfb.
 check-windows: deps
-	scripts/build-windows-libraries $(WINDOWS_DIR)/deps
-	cmake -S . -B $(WINDOWS_DIR)/core $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-	  -DPAGEFOLD_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DIR)/deps/prefix -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR)/core -j$(JOBS)
-	$(WINDOWS_ENV) ctest --test-dir $(WINDOWS_DIR)/core -L windows --output-on-failure
+	$(MAKE) build
+	ctest --test-dir $(BUILD_DIR) -L windows --output-on-failure
+
+# The demo album made for Windows, opened under Wine.
+demo-windows: deps
+	$(MAKE) build
+	cmake --build $(BUILD_DIR) --target demo-album
+	BUILD_DIR=$(BUILD_DIR) scripts/run-demo --windows
 
 # Fuzzing with libFuzzer (clang): every target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

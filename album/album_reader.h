@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/file_streams.h"
+#include "base/running_program.h"
 
 namespace pagefold {
 
@@ -23,7 +24,7 @@ public:
     // trailer. Raises "Cannot open file <path>" when the copy cannot be
     // opened and "Stream read error" when the trailer cannot be read; the
     // count then stays 0.
-    void OpenAlbum(const std::string& executable = "/proc/self/exe");
+    void OpenAlbum(const std::string& executable = OwnExecutable());
 
     // The same in two halves, for a window that shows itself meanwhile: the
     // copy, its open and the trailer's read on any thread (raising as

@@ -14,6 +14,7 @@
 #include "base/file_streams.h"
 #include "base/little_endian.h"
 #include "base/pending_file.h"
+#include "base/running_program.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_limits.h"
 #include "pictures/jpeg_decoder.h"
@@ -92,7 +93,7 @@ void RefuseOutputThatIsAnInput(const std::string& output, const std::string& vie
         if (same(picture))
             throw Exception(output + ": is the picture " + picture + " itself; the album would replace it");
     if (same(viewer)) throw Exception(output + ": is the viewer " + viewer + " itself; the album would replace it");
-    if (same(kRunningExecutable)) throw Exception(output + ": is this program itself; the album would replace it");
+    if (same(OwnExecutable())) throw Exception(output + ": is this program itself; the album would replace it");
 }
 
 void MakeAlbum(const std::string& output, const std::string& viewer, const std::vector<std::string>& pictures,

@@ -17,7 +17,6 @@
 namespace pagefold {
 
 inline constexpr const char* kTemporaryCopyName = "tmp.pic";
-inline constexpr const char* kRunningExecutable = "/proc/self/exe";
 
 // The user's temporary folder (${TMPDIR:-/tmp} on Linux) without a trailing separator.
 std::string TemporaryRoot();

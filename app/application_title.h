@@ -9,7 +9,4 @@ namespace pagefold {
 
 std::string ApplicationTitle(const std::string& executablePath);
 
-// The running executable's full path (/proc/self/exe), or "" when unknown.
-std::string RunningExecutablePath();
-
 }  // namespace pagefold

@@ -1,4 +1,6 @@
-// The single-instance token "laytfzvierrhrt", per user: a lock file of that
+// The single-instance token "laytfzvierrhrt", per user. On Windows it is the
+// named mutex of that name in the session (single_instance_windows.cpp). On
+// Linux it is a lock file of that
 // name in the user's private runtime folder. A process holds a reference to
 // the token by holding a shared lock on the file for its whole life, so the
 // kernel drops the reference when the process ends, crash or not; the token
@@ -44,12 +46,17 @@ public:
     void ReleaseOwnership() { owned_ = false; }
 
 private:
+#ifdef _WIN32
+    void* mutex_ = nullptr;  // the mutex's handle
+#else
     int fd_ = -1;
+#endif
     bool existed_ = false;
     bool owned_ = false;
     bool unchecked_ = false;
 };
 
+#ifndef _WIN32
 // The lock calls the token makes, replaceable by tests that play a file
 // system without locks.
 struct TokenLockFunctions {
@@ -57,5 +64,6 @@ struct TokenLockFunctions {
     int (*OfdLock)(int fd, int command, struct flock* lock);
 };
 extern TokenLockFunctions TokenLocks;
+#endif
 
 }  // namespace pagefold

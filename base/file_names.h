@@ -5,10 +5,17 @@
 
 namespace pagefold {
 
+// What ends a folder's name in a path: "/", and on Windows "\\" too.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
 // The extension of the name's last part, after its last ".", as written
 // ("" when there is none).
 inline std::string ExtensionOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(kPathSeparators);
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     return path.substr(dot + 1);
@@ -24,7 +31,7 @@ inline std::string LowerExtensionOf(const std::string& path) {
 
 // The name's last part, without its folder.
 inline std::string BaseNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

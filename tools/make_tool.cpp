@@ -16,8 +16,10 @@
 #include "album/album_writer.h"
 #include "album/viewer_part.h"
 #include "base/errors.h"
+#include "base/file_names.h"
 #include "base/file_streams.h"
 #include "base/pending_file.h"
+#include "base/running_program.h"
 #include "base/terminal_text.h"
 #include "pictures/bitmap.h"
 #include "pictures/decode_service.h"
@@ -37,6 +39,32 @@
 namespace {
 
 using namespace pagefold;
+
+#ifdef _WIN32
+constexpr const char* kThisSystem = "windows";
+#else
+constexpr const char* kThisSystem = "linux";
+#endif
+
+// Where the Windows viewer the maker was built with lies: beside the maker
+// in the build tree, or where make install put it.
+std::vector<std::string> WindowsViewerPlaces() {
+    const std::string program = RunningProgramPath();
+    const size_t slash = program.find_last_of(kPathSeparators);
+    const std::string folder = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+    return {folder + "/pagefold.exe", folder + "/../lib/pagefold/pagefold.exe"};
+}
+
+std::optional<std::string> WindowsViewer() {
+    for (const std::string& place : WindowsViewerPlaces()) {
+        std::string why;
+        const int fd = OpenRegularFile(place, why);
+        if (fd < 0) continue;
+        ReadOnlyFile file(fd);
+        return place;
+    }
+    return std::nullopt;
+}
 
 constexpr const char* kUsage =
     "usage: pagefold-make -o OUTPUT [options] PICTURE.jpg|FOLDER ...\n"
@@ -63,6 +91,8 @@ constexpr const char* kUsage =
     "  --quality Q            the JPEG quality of fitted pictures (1-100; 90)\n"
     "  --check                decode every picture as the viewer will first;\n"
     "                         name each that fails (then nothing is made)\n"
+    "  --for windows|linux    the system the album runs on: by default this\n"
+    "                         one's; a Windows album's name ends in .exe\n"
     "  --viewer VIEWER        build on another viewer (or album)\n"
     "  -q, --quiet            say nothing but errors\n"
     "  --list ALBUM           each picture's index, offset, length, orientation\n"
@@ -129,7 +159,7 @@ bool CheckPictures(const std::vector<std::string>& pictures) {
 }
 
 struct Options {
-    std::string output, viewer, list, show;
+    std::string output, viewer, list, show, system;
     bool check = false, keepOrientation = false, quiet = false;
     std::optional<FitBox> fit;
     std::optional<int> quality;
@@ -295,7 +325,7 @@ int MakeWith(const Options& options) {
     // Ctrl-C and the like take the half-made album's hidden file with them.
     RemovePendingFilesOnSignals();
     // This program is the viewer: its own viewer part goes first.
-    const std::string viewer = options.viewer.empty() ? "/proc/self/exe" : options.viewer;
+    const std::string viewer = options.viewer.empty() ? OwnExecutable() : options.viewer;
     try {
         MakeAlbum(options.output, viewer, list.Pictures, make);
     } catch (const std::exception& error) {
@@ -314,8 +344,7 @@ namespace pagefold {
 bool IsMakeToolStart(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--make") == 0) return true;
     if (argc < 1 || !argv[0]) return false;
-    const char* slash = std::strrchr(argv[0], '/');
-    const std::string name = slash ? slash + 1 : argv[0];
+    const std::string name = BaseNameOf(argv[0]);
     return name.rfind("pagefold-make", 0) == 0;
 }
 
@@ -357,6 +386,10 @@ int RunMakeTool(int argc, char** argv) {
         try {
             if (arg == "-o" || arg == "--output") {
                 options.output = value("-o");
+            } else if (arg == "--for") {
+                options.system = value("--for");
+                if (options.system != "windows" && options.system != "linux")
+                    throw UsageError("--for takes windows or linux, not " + options.system);
             } else if (arg == "--viewer") {
                 options.viewer = value("--viewer");
             } else if (arg == "--list") {
@@ -413,6 +446,20 @@ int RunMakeTool(int argc, char** argv) {
         return ListAlbum(options.list);
     }
     if (options.quality && !options.fit) return Fail("--quality goes with --fit");
+    const bool viewerGiven = !options.viewer.empty();
+    if (!options.system.empty() && options.system != kThisSystem) {
+        if (!options.viewer.empty()) return Fail("--for and --viewer: give one of them");
+        if (options.system == "linux") return Fail("--for linux: Linux albums are made on Linux");
+        const std::optional<std::string> viewer = WindowsViewer();
+        if (!viewer)
+            return Fail("--for windows: there is no Windows viewer beside this maker (" + WindowsViewerPlaces()[0] +
+                        "); make builds it where the cross compiler mingw-w64 is installed");
+        options.viewer = *viewer;
+    }
+    // A Windows album is a program: Windows runs it by its name's ending.
+    const std::string target = options.system.empty() ? kThisSystem : options.system;
+    if (target == "windows" && !viewerGiven && !options.output.empty() && LowerExtensionOf(options.output) != "exe")
+        options.output += ".exe";
     if (options.pictures.empty() || (options.output.empty() && !options.check)) {
         std::fputs(kUsage, stderr);
         return 1;

@@ -112,7 +112,7 @@ public:
 
     // --- The album and the page-turn state ---------------------------------
     AlbumReader Album;  // AlbumStream, ImageCount, ImageOffsets
-    std::string ExecutablePath = "/proc/self/exe";
+    std::string ExecutablePath = OwnExecutable();
     // Where the book is: the turns made since it was last closed (0: the
     // cover lies on the right), and the pages that fold over in the turn
     // under way or the last one.

@@ -89,7 +89,12 @@ struct SaveDialogDescription {
 // The last menu item hands out the album's make tool: it asks where with a
 // dialog of this title, proposing this name in the home folder.
 inline constexpr const char* kMakeToolDialogTitle = "Save the Album's Make Tool";
+// A program on Windows is known by its name's ending.
+#ifdef _WIN32
+inline constexpr const char* kMakeToolName = "pagefold-make.exe";
+#else
 inline constexpr const char* kMakeToolName = "pagefold-make";
+#endif
 
 extern const FormDescription kAlbumForm;
 // In creation order, which is also the first stacking order, bottom to top.
