@@ -19,7 +19,6 @@ if(NOT PAGEFOLD_WINDOWS)
 endif()
 
 include(ExternalProject)
-include(GNUInstallDirs)
 set(PAGEFOLD_WINDOWS_BUILD ${PROJECT_BINARY_DIR}/windows)
 find_program(PAGEFOLD_NINJA ninja)
 set(windows_generator)
@@ -41,4 +40,5 @@ ExternalProject_Add(pagefold_windows
   # Its sources are this tree's: the inner build decides what is out of date.
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
-install(PROGRAMS ${PROJECT_BINARY_DIR}/pagefold.exe DESTINATION ${CMAKE_INSTALL_LIBDIR}/pagefold)
+# Where the installed maker looks for it: lib/pagefold beside bin.
+install(PROGRAMS ${PROJECT_BINARY_DIR}/pagefold.exe DESTINATION lib/pagefold)

@@ -126,28 +126,57 @@ class WindowsAlbumTest(unittest.TestCase):
         self.assertGreater(differing(turned, cover), 100000, "a click turned the page")
         self.assertEqual(differing(turned, linux_turned), 0, "the first pages as the Linux album shows them")
 
+    def save_all(self, album, type_key, out):
+        """Save All As through the menu and the system's dialog: the type
+        chosen by its first letter, the name typed, Return."""
+        album.open_menu(WINDOW[0] + 300, WINDOW[1] + 200)
+        album.key("s")
+        dialog = album.wait_for(lambda: album.windows("Save As"), 30, "the Save As dialog")[0]
+        album.focus(dialog[0])
+        album.key("alt+t", type_key, "alt+n")
+        album.xdotool("type", "--delay", "20", "Z:" + out.replace("/", "\\") + "\\pic")
+        album.key("Return")
+        album.wait_for(lambda: not album.windows("Save As"), 30, "the dialog to close")
+
+    def assertLooksLike(self, image, jpeg_path, tolerance, what):
+        with Image.open(jpeg_path) as jpeg:
+            self.assertEqual(image.size, jpeg.size, what)
+            difference = ImageChops.difference(image.convert("RGB"), jpeg.convert("RGB")).convert("L")
+        mean = sum(v * n for v, n in enumerate(difference.histogram())) / (image.size[0] * image.size[1])
+        self.assertLess(mean, tolerance, "%s: the picture's own pixels" % what)
+
     def test_save_all_as_writes_every_picture_through_the_real_dialog(self):
         album = self.album()
         album.start()
         album.album_window()
         self.painted(album)
-        album.open_menu(WINDOW[0] + 300, WINDOW[1] + 200)
-        album.key("s")
-        dialog = album.wait_for(lambda: album.windows("Save As"), 30, "the Save As dialog")[0]
-        album.focus(dialog[0])
-        out = os.path.join(album.home, "saved")
-        os.makedirs(out)
-        album.xdotool("type", "--delay", "20", "Z:" + out.replace("/", "\\") + "\\pic")
-        album.key("Return")
-        album.wait_for(lambda: len(glob.glob(os.path.join(out, "*.bmp"))) == 5, 30, "five bitmaps")
-        album.wait_for(lambda: not album.windows("Save As"), 10, "the dialog to close")
-        saved = sorted(glob.glob(os.path.join(out, "*.bmp")))
-        for i, path in enumerate(saved):
-            with Image.open(path) as bitmap, Image.open(os.path.join(album.home, "picture%d.jpg" % i)) as jpeg:
-                self.assertEqual(bitmap.size, jpeg.size, path)
-                difference = ImageChops.difference(bitmap.convert("RGB"), jpeg.convert("RGB")).convert("L")
-                mean = sum(v * n for v, n in enumerate(difference.histogram())) / (bitmap.size[0] * bitmap.size[1])
-                self.assertLess(mean, 2.0, "%s: the picture's own pixels" % path)
+        pictures = [os.path.join(album.home, "picture%d.jpg" % i) for i in range(5)]
+        player = os.path.join(BUILD_DIR, "windows", "build", "pagefold-play-metafile.exe")
+        for type_key, extension in (("j", "jpg"), ("b", "bmp"), ("m", "wmf")):
+            with self.subTest(extension):
+                out = os.path.join(album.home, "saved-" + extension)
+                os.makedirs(out)
+                self.save_all(album, type_key, out)
+                saved = album.wait_for(lambda: len(glob.glob(os.path.join(out, "*." + extension))) == 5 and
+                                       sorted(glob.glob(os.path.join(out, "*." + extension))), 30, "five files")
+                for path, picture in zip(saved, pictures):
+                    if extension == "jpg":
+                        with open(path, "rb") as a, open(picture, "rb") as b:
+                            self.assertTrue(a.read() == b.read(), "%s: the stored bytes" % path)
+                    elif extension == "bmp":
+                        with Image.open(path) as bitmap:
+                            self.assertLooksLike(bitmap, picture, 2.0, path)
+                    else:
+                        # Played back by Wine's own GDI at the picture's size.
+                        played = path + ".played.bmp"
+                        with Image.open(picture) as jpeg:
+                            size = jpeg.size
+                        run = subprocess.run([WINE, player, "Z:" + path.replace("/", "\\"),
+                                              "Z:" + played.replace("/", "\\"), str(size[0]), str(size[1])],
+                                             env=album.env, capture_output=True, text=True, timeout=60 * WAIT_STRETCH)
+                        self.assertEqual(run.returncode, 0, run.stderr)
+                        with Image.open(played) as bitmap:
+                            self.assertLooksLike(bitmap, picture, 4.0, path)
         self.assertTrue(album.windows(), "the album stays open")
 
     def test_a_second_start_is_refused_while_the_first_runs(self):
@@ -165,6 +194,55 @@ class WindowsAlbumTest(unittest.TestCase):
         self.assertEqual(second.wait(timeout=30 * WAIT_STRETCH), 0)
         self.assertIsNone(first.poll(), "the first album runs on")
         self.assertEqual(len(album.windows()), 1)
+
+    def test_the_album_is_the_maker_and_makes_what_the_linux_maker_makes(self):
+        album = self.album(3)
+        names = sorted(glob.glob(os.path.join(album.home, "picture*.jpg")))
+
+        def windows_path(path):
+            return "Z:" + path.replace("/", "\\")
+        made = os.path.join(album.home, "Made on Windows")
+        run = subprocess.run([WINE, album.path, "--make", "-o", windows_path(made)] + [windows_path(n) for n in names],
+                             env=album.env, capture_output=True, text=True, timeout=120 * WAIT_STRETCH)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("3 pictures", run.stdout + run.stderr, "the maker says what it made")
+        linux = os.path.join(album.home, "Made on Linux")
+        subprocess.run([MAKER, "--for", "windows", "-q", "-o", linux] + names, check=True)
+        with open(made + ".exe", "rb") as a, open(linux + ".exe", "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the same album, byte for byte")
+
+    def test_the_menu_hands_out_a_make_tool_that_makes_albums(self):
+        album = self.album(2)
+        album.start()
+        album.album_window()
+        self.painted(album)
+        album.open_menu(WINDOW[0] + 300, WINDOW[1] + 200)
+        album.key("Up", "Return")  # the last item: Get this Album's Make Tool
+        title = "Save the Album's Make Tool"
+        dialog = album.wait_for(lambda: album.windows(title), 30, "the make tool's dialog")[0]
+        album.focus(dialog[0])
+        tool = os.path.join(album.home, "tools", "pagefold-make.exe")
+        os.makedirs(os.path.dirname(tool))
+        album.key("ctrl+a")
+        album.xdotool("type", "--delay", "20", "Z:" + tool.replace("/", "\\"))
+        album.key("Return")
+        album.wait_for(lambda: not album.windows(title), 30, "the dialog to close")
+        # The message that says where the tool went, answered.
+        box = album.wait_for(lambda: [w for w in album.windows() if w[3:] != (677, 535)], 30, "the message")[0]
+        album.focus(box[0])
+        album.key("Return")
+        self.assertTrue(os.path.exists(tool), "the make tool is saved")
+
+        names = sorted(glob.glob(os.path.join(album.home, "picture*.jpg")))
+        made = os.path.join(album.home, "New")
+        run = subprocess.run([WINE, tool, "-q", "-o", "Z:" + made.replace("/", "\\")] +
+                             ["Z:" + n.replace("/", "\\") for n in names],
+                             env=album.env, capture_output=True, text=True, timeout=120 * WAIT_STRETCH)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        listed = subprocess.run([MAKER, "--list", made + ".exe"], capture_output=True, text=True)
+        self.assertTrue(listed.stdout.startswith("2 pictures"), listed.stdout + listed.stderr)
+        with open(made + ".exe", "rb") as f:
+            self.assertEqual(f.read(2), b"MZ", "a Windows program")
 
     def test_an_album_named_beyond_ascii_opens(self):
         album = self.album(2, title="Été à Köln", folder="Fotos für Oma")
