@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        // The program's own output is not the figure on ours, nor does what
+        // it leaves running hold our output open.
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (nothing >= 0) dup2(nothing, STDOUT_FILENO);
         execvp(argv[3], argv + 3);
         _exit(127);
     }

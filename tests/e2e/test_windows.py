@@ -22,7 +22,9 @@ COLOURS = [((230, 30, 30), (245, 245, 245)), ((30, 200, 30), (180, 240, 120)), (
 
 
 def wine_env(env):
-    env = dict(env, WINEDEBUG="-all", WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d")
+    # No .NET or browser engine asked for; Wine's menu entries go to the
+    # test's home (turning its menu builder off makes every start wait 3 s).
+    env = dict(env, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=d")
     env.setdefault("WINEPREFIX", os.path.join(BUILD_DIR, "windows", "wine"))
     return env
 
