@@ -70,7 +70,6 @@ class WindowsAlbumTest(unittest.TestCase):
         env = wine_env(dict(os.environ, DISPLAY=cls.x.display))
         subprocess.run([WINE, "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300)
-        subprocess.run([WINESERVER, "-w"], env=env, timeout=300)
         cls.env = env
 
     @classmethod
