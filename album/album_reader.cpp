@@ -13,19 +13,21 @@ void AlbumReader::OpenAlbum(const std::string& executable) { Adopt(Open(executab
 
 AlbumReader::Opened AlbumReader::Open(const std::string& executable, const std::atomic<bool>* cancel) {
     // A failed copy shows as a failed open, with the copy's own reason.
-    const std::string copyProblem = CopyToTemporaryCopy(executable, cancel);
     Opened opened;
+    opened.CopyName = NewTemporaryCopyName();
+    const std::string copyProblem = CopyToTemporaryCopy(executable, cancel, opened.CopyName);
+    const std::string copyPath = TemporaryCopyPath(opened.CopyName);
     try {
-        opened.Stream.emplace(OpenTemporaryCopy());
+        opened.Stream.emplace(OpenTemporaryCopy(opened.CopyName));
     } catch (const OpenError& error) {
         // What is wrong with the copy's place says more than how the copy
         // failed; when the open knows nothing more, the copy's reason.
-        if (copyProblem.empty() || std::string(error.what()) != OpenError(TemporaryCopyPath()).what()) throw;
-        throw OpenError(TemporaryCopyPath(), copyProblem);
+        if (copyProblem.empty() || std::string(error.what()) != OpenError(copyPath).what()) throw;
+        throw OpenError(copyPath, copyProblem);
     }
     // A copy that failed never shows what stood at its name before (where
     // the system keeps a name while a file of it is open, it may stand).
-    if (!copyProblem.empty()) throw OpenError(TemporaryCopyPath(), copyProblem);
+    if (!copyProblem.empty()) throw OpenError(copyPath, copyProblem);
     try {
         AlbumTrailer trailer = ReadTrailer(*opened.Stream);
         opened.Offsets = std::move(trailer.Offsets);
@@ -40,6 +42,7 @@ AlbumReader::Opened AlbumReader::Open(const std::string& executable, const std::
 
 void AlbumReader::Adopt(Opened opened) {
     AlbumStream = std::move(opened.Stream);
+    CopyName = std::move(opened.CopyName);
     ImageOffsets = std::move(opened.Offsets);
     ImageCount = opened.Count;
     if (opened.TrailerError) std::rethrow_exception(opened.TrailerError);

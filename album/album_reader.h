@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "album/temporary_copy.h"
 #include "base/file_streams.h"
 #include "base/running_program.h"
 
@@ -35,6 +36,7 @@ public:
         int32_t Count = 0;
         std::vector<int32_t> Offsets;
         std::exception_ptr TrailerError;  // raised by Adopt, the copy kept open
+        std::string CopyName;             // the temporary copy's name in the private folder
     };
     static Opened Open(const std::string& executable, const std::atomic<bool>* cancel = nullptr);
     void Adopt(Opened opened);
@@ -52,6 +54,8 @@ public:
     void CloseAlbum() { AlbumStream.reset(); }
 
     std::optional<ReadOnlyFile> AlbumStream;
+    // The name of the temporary copy this reader opened, to delete it by.
+    std::string CopyName = kTemporaryCopyName;
     int32_t ImageCount = 0;
     std::vector<int32_t> ImageOffsets;
 };

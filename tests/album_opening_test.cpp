@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "album/album_reader.h"
 #include "album/temporary_copy.h"
 #include "tests/support/gate.h"
 #include "tests/support/window_fixture.h"
@@ -35,6 +37,52 @@ protected:
     }
     test::Gate gate_;
 };
+
+// Where the system keeps the name of an open file (Windows) and a user's
+// albums may run in two sessions, each album's copy has a name of its own,
+// and a copy an album left behind (it crashed) goes at the next open while
+// one still open stays. On Linux the copy keeps its one name.
+TEST(TemporaryCopyTest, EachAlbumsCopyHasItsNameWhereTheSystemKeepsOpenNames) {
+    const test::PrivateTmpdir tmpdir;
+    const test::ScratchFolder work;
+    const std::string album = work / "album";
+    const test::Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
+    const std::vector<test::Bytes> pictures = {test::ColouredPicture(0)};
+    test::WriteFile(album, test::RawAlbum(viewer, pictures, test::TrueOffsets(viewer, pictures), 1));
+    auto exists = [](const std::string& name) { return std::filesystem::exists(TemporaryCopyPath(name)); };
+#ifdef _WIN32
+    const std::string a = NewTemporaryCopyName(), b = NewTemporaryCopyName();
+    EXPECT_NE(a, b);
+    for (const std::string& name : {a, b}) {
+        EXPECT_EQ(name.size(), 24u) << name;
+        EXPECT_EQ(name.rfind("tmp-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(20), ".pic") << name;
+        EXPECT_EQ(name.substr(4, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    }
+    const std::string leftBehind = "tmp-00000000000000aa.pic";
+    ASSERT_EQ(CopyToTemporaryCopy(album, nullptr, leftBehind), "");
+    AlbumReader::Opened open = AlbumReader::Open(album);
+    ASSERT_TRUE(open.Stream.has_value());
+    AlbumReader::Opened second = AlbumReader::Open(album);
+    ASSERT_TRUE(second.Stream.has_value()) << "a second album opens beside the first";
+    EXPECT_NE(second.CopyName, open.CopyName);
+    EXPECT_FALSE(exists(leftBehind)) << "the copy left behind went";
+    EXPECT_TRUE(exists(open.CopyName)) << "the open copy stayed";
+    for (AlbumReader::Opened* opened : {&open, &second}) {
+        opened->Stream.reset();
+        DeleteTemporaryCopy(opened->CopyName);
+        EXPECT_FALSE(exists(opened->CopyName));
+    }
+#else
+    EXPECT_EQ(NewTemporaryCopyName(), "tmp.pic");
+    AlbumReader::Opened open = AlbumReader::Open(album);
+    EXPECT_EQ(open.CopyName, "tmp.pic");
+    EXPECT_TRUE(exists("tmp.pic"));
+    open.Stream.reset();
+    DeleteTemporaryCopy(open.CopyName);
+    EXPECT_FALSE(exists("tmp.pic"));
+#endif
+}
 
 TEST_F(AlbumOpeningTest, TheCoverShowsWhileTheAlbumOpensAndTheFirstClickWaitsForIt) {
     std::vector<test::Bytes> pictures;
@@ -71,6 +119,15 @@ TEST_F(AlbumOpeningTest, AnAlbumOpenedMeanwhileDecodesItsFirstSpreadBeforeAnyCli
     EXPECT_TRUE(form_->Ahead().Holds(0) && form_->Ahead().Holds(3)) << "planned once the album opened";
 }
 
+// A report with the temporary copy's name written as "tmp.pic": on Windows
+// each opening's copy has a random name of its own ("tmp-" and 16 digits).
+std::vector<std::string> WithOneCopyName(std::vector<std::string> reports) {
+    for (std::string& report : reports)
+        for (size_t at = report.find("tmp-"); at != std::string::npos; at = report.find("tmp-", at + 1))
+            if (report.compare(at + 20, 4, ".pic") == 0) report.replace(at, 24, "tmp.pic");
+    return reports;
+}
+
 TEST_F(AlbumOpeningTest, AFailureAfterTheFirstFrameIsReportedAsAnOpenAlwaysWas) {
     // What opening a missing album has always said.
     std::string expected;
@@ -95,12 +152,12 @@ TEST_F(AlbumOpeningTest, AFailureAfterTheFirstFrameIsReportedAsAnOpenAlwaysWas) 
     EXPECT_NE(fake_.ScreenPixel(500, 300), FakePlatform::kNeverPainted);
     gate_.Open();
     AwaitOpening();
-    EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{expected});
+    EXPECT_EQ(WithOneCopyName(fake_.ErrorReports), WithOneCopyName({expected}));
     // The window goes on with an empty book: a click turns the cover, and
     // says nothing more.
     fake_.KeyPress(key::Space);
     fake_.Advance(700);
-    EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{expected});
+    EXPECT_EQ(WithOneCopyName(fake_.ErrorReports), WithOneCopyName({expected}));
     EXPECT_FALSE(form_->cover.Visible());
 }
 

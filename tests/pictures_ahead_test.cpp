@@ -82,7 +82,6 @@ std::vector<Bytes> MixedAlbum() {
 }
 
 TEST(DecodeAheadTest, FramesAndReportsAreThoseOfDecodingAtThePaint) {
-    PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY();
     AlbumRun atPaint;
     atPaint.Decoding.Workers = 0;
     const Seen expected = atPaint.Through(MixedAlbum(), false);
@@ -121,7 +120,6 @@ TEST(DecodeAheadTest, ThePlanIsWhatTheNextClicksLoadForAlbumsOfOneToNinePictures
 }
 
 TEST(DecodeAheadTest, ClicksFasterThanTheWorkersGiveTheSameFrames) {
-    PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY();
     AlbumRun atPaint;
     atPaint.Decoding.Workers = 0;
     const Seen expected = atPaint.Through(MixedAlbum(), false);

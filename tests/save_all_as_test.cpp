@@ -188,7 +188,6 @@ TEST_F(SaveAllAsTest, WhileTheDialogIsOpenItsNameAndTypeAreLive) {
 }
 
 TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten) {
-    PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY();
     const std::string missing = out_ + "/no such folder/photo";
     Export(missing, 2);
     EXPECT_EQ(fake_.ErrorReports, std::vector<std::string>{"Cannot create file " + missing + "1.bmp."});
@@ -214,7 +213,6 @@ TEST_F(SaveAllAsTest, FailureStopsTheExportAtThatPictureAndKeepsTheFilesWritten)
 }
 
 TEST_F(SaveAllAsTest, JpegExportHandsBackPicturesTheViewerCannotDecode) {
-    PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY();
     // Nothing is decoded for JPEG files: a picture with a broken scan, and
     // one whose header is not a JPEG header at all, come back byte for byte.
     test::FakeAlbum broken;

@@ -28,13 +28,20 @@ void AlbumForm::EndAlbum() {
     openingPending_ = false;
     cancelOpening_ = true;
     if (opening_.valid()) {
-        opening_.wait();
+        // A copy made but never taken goes too.
+        try {
+            AlbumReader::Opened opened = opening_.get();
+            opened.Stream.reset();
+            if (opened.CopyName != Album.CopyName) DeleteTemporaryCopy(opened.CopyName);
+        } catch (...) {
+            // An opening that failed left no copy.
+        }
         opening_ = {};
     }
     ahead_.Clear();
     decoder_.Stop();
     Album.CloseAlbum();
-    DeleteTemporaryCopy();
+    DeleteTemporaryCopy(Album.CopyName);
 }
 
 void AlbumForm::StartDrag(int X, int Y) {

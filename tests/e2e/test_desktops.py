@@ -88,16 +88,18 @@ class DesktopMatrixTest(unittest.TestCase):
     # --- Where the window is -------------------------------------------------
     def moved_from(self, at):
         """Where the window comes to rest once it has left `at`: the same
-        place at two looks 0.1 s apart (a drag's moves may still be arriving
-        when the first of them shows)."""
-        last = [None]
+        place for half a second. A drag's moves may still be arriving when
+        the first of them shows: GTK asks the window manager for one move at
+        a time, the next once the last is done, and a window manager on a
+        busy machine may take longer than a tenth of a second to answer."""
+        seen = [None, time.time()]
 
         def rested():
             now = self.window()
-            if now != at and now == last[0]:
-                return now
-            last[0] = now
-            return None
+            if now != seen[0]:
+                seen[0], seen[1] = now, time.time()
+                return None
+            return now if now != at and time.time() - seen[1] >= 0.5 else None
         return self.wait_for(rested, 5, "the window to move and come to rest")
 
     def window(self):
@@ -260,8 +262,9 @@ class DesktopMatrixTest(unittest.TestCase):
         time.sleep(0.2)
         self.desktop.release(1)
         moved = self.moved_from(at)
-        self.assertLessEqual(abs(moved[0] - at[0] - 120), 3, "moved %s from %s" % (moved, at))
-        self.assertLessEqual(abs(moved[1] - at[1] - 80), 3, "moved %s from %s" % (moved, at))
+        said = "moved %s from %s; album said: %r" % (moved, at, self.album.errors()[-1200:])
+        self.assertLessEqual(abs(moved[0] - at[0] - 120), 3, said)
+        self.assertLessEqual(abs(moved[1] - at[1] - 80), 3, said)
         self.keep("after the drag", "moved from %s to %s by a drag of (120, 80)" % (at, moved))
         at = moved
         self.desktop.park_pointer()

@@ -102,14 +102,3 @@ private:
 };
 
 }  // namespace pagefold::test
-
-// A test that opens a second album while the first is open: both copies
-// take the temporary copy's one name, which Windows keeps while the first
-// album holds its file, so there the second cannot open. Skipped on Windows
-// until each copy there has a name of its own.
-#ifdef _WIN32
-#define PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY() \
-    GTEST_SKIP() << "two albums open at once share the temporary copy's name, which Windows keeps while it is open"
-#else
-#define PAGEFOLD_SKIP_WHERE_ALBUMS_SHARE_THEIR_COPY() static_cast<void>(0)
-#endif
