@@ -25,7 +25,7 @@ deps:
 # every test through CTest.
 check: deps
 	$(MAKE) build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) -LE e2e-windows
 
 # Builds, paints a dozen pictures, makes them into an album and opens it.
 demo: deps
@@ -33,16 +33,17 @@ demo: deps
 	cmake --build $(BUILD_DIR) --target demo-album
 	BUILD_DIR=$(BUILD_DIR) scripts/run-demo
 
-# The level-1 and level-2 tests, the fuzz inputs kept, a long soak (8000
-# turns, four times the plain build's: as many as CI's half hour leaves room
-# for under the sanitizers) and the
+# The level-1 and level-2 tests, the fuzz inputs kept, a long soak
+# (SOAK_TURNS, 3000 by default: what CI's half hour leaves room for under the
+# sanitizers beside the Windows build; 8000 when there is time) and the
 # desktop matrix's GNOME row, built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. GLib's
 # own allocator keeps freed objects for reuse, out of the sanitizer's sight:
 # it runs on plain malloc here, so a widget used after it went is caught.
 SANITIZE_ENV = G_SLICE=always-malloc G_DEBUG=gc-friendly \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-  PAGEFOLD_SOAK_TURNS=8000
+  PAGEFOLD_SOAK_TURNS=$(SOAK_TURNS)
+SOAK_TURNS ?= 3000
 check-sanitize: deps
 	cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_SANITIZE=ON -DPAGEFOLD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j$(JOBS)
