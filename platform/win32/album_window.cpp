@@ -236,13 +236,7 @@ void Win32AlbumWindow::Paint() {
     const PixelSurface* frame = asked.IsEmpty() ? nullptr : client_.PaintFrame(asked);
     gPainting = false;
     if (frame && frame->Width() > 0) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = frame->Width();
-        info.bmiHeader.biHeight = -frame->Height();  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDownPixels(frame->Width(), frame->Height());
         const int deviceWidth = ToDevice(width_, dpi_), deviceHeight = ToDevice(height_, dpi_);
         if (deviceWidth == frame->Width() && deviceHeight == frame->Height()) {
             // One to one: only the rows asked for go to the device.

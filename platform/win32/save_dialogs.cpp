@@ -13,6 +13,7 @@
 #include "pictures/graphic.h"
 #include "pictures/pixel_surface.h"
 #include "pictures/resampling.h"
+#include "platform/win32/screen_units.h"
 
 namespace pagefold {
 namespace {
@@ -104,13 +105,7 @@ bool DrawFitted(HDC dc, const RECT& area, Graphic* graphic) {
                 const uint8_t* p = shown.Row(y) + x * 3;
                 pixels[static_cast<size_t>(y) * fit.Width() + x] = PackColour(p[2], p[1], p[0]);
             }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = fit.Width();
-        info.bmiHeader.biHeight = -fit.Height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDownPixels(fit.Width(), fit.Height());
         SetDIBitsToDevice(dc, area.left + fit.Left, area.top + fit.Top, fit.Width(), fit.Height(), 0, 0, 0,
                           fit.Height(), pixels.data(), &info, DIB_RGB_COLORS);
         return true;

@@ -18,6 +18,19 @@ UINT WindowDpi(HWND window);
 // Device pixels for each of the album's at `dpi`, whole: 1, 2 or 3.
 int ComposingScale(UINT dpi);
 
+// How GDI reads a block of the program's pixels: 32 bits each (0xFFRRGGBB
+// words), top row first.
+inline BITMAPINFO TopDownPixels(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 inline int ToDevice(int units, UINT dpi) { return ::MulDiv(units, static_cast<int>(dpi), 96); }
 inline int FromDevice(int device, UINT dpi) { return ::MulDiv(device, 96, static_cast<int>(dpi)); }
 inline Rect FromDevice(const RECT& r, UINT dpi) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/windows/wide_text.h"
+#include "platform/win32/screen_units.h"
 
 namespace pagefold {
 
@@ -28,13 +29,7 @@ TextMask GdiTextRenderer::RenderText(const std::string& text, int pixelHeight, i
     const int width = std::clamp(static_cast<int>(bounds.right), 1, maxWidth);
     const int height = std::max(1, static_cast<int>(bounds.bottom));
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownPixels(width, height);
     void* bits = nullptr;
     HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (canvas && bits) {
