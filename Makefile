@@ -25,7 +25,7 @@ deps:
 # every test through CTest.
 check: deps
 	$(MAKE) build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) -LE e2e-windows
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 # Builds, paints a dozen pictures, makes them into an album and opens it.
 demo: deps
@@ -54,7 +54,7 @@ check-sanitize: deps
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 check-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGEFOLD_TSAN=ON -DPAGEFOLD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build build-tsan -j$(JOBS)
+	cmake --build build-tsan -j$(JOBS) --target pagefold_core_tests
 	$(TSAN_ENV) ctest --test-dir build-tsan -L core --output-on-failure -j$(JOBS)
 
 # The other option sets (without GTK, the fuzz targets) configure and build.
