@@ -50,14 +50,14 @@ std::string PrivateFolderPath() {
     ChosenFolder& chosen = Chosen();
     const std::string root = TemporaryRoot();
     if (chosen.root == root && !chosen.path.empty()) return chosen.path;
-    const std::string standard = root + "/pagefold-" + UserNumber();
-    chosen = ChosenFolder{root, standard + "/", false};
+    const std::string standard = PathIn(root, "pagefold-" + UserNumber());
+    chosen = ChosenFolder{root, standard + kPathSeparator, false};
     if (FileDescriptor(OpenPrivateFolder(standard, true)).valid()) return chosen.path;
     // The usual name is taken by something we cannot trust (another user
     // may have made it first): a fresh private folder beside it instead. If
     // none can be made, the usual one stays, and opening it says what is wrong.
     if (const std::string fresh = MakeFreshPrivateFolder(standard + "."); !fresh.empty())
-        chosen = ChosenFolder{root, fresh + "/", true};
+        chosen = ChosenFolder{root, fresh + kPathSeparator, true};
     return chosen.path;
 }
 

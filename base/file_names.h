@@ -6,11 +6,22 @@
 namespace pagefold {
 
 // What ends a folder's name in a path: "/", and on Windows "\\" too.
+// What the program puts between a folder and a name: the system's own.
 #ifdef _WIN32
 inline constexpr const char* kPathSeparators = "/\\";
+inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr const char* kPathSeparators = "/";
+inline constexpr char kPathSeparator = '/';
 #endif
+
+// `name` in `folder`: joined by the separator unless the folder ends in one
+// already; the name alone when the folder is "".
+inline std::string PathIn(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (std::string(kPathSeparators).find(folder.back()) != std::string::npos) return folder + name;
+    return folder + kPathSeparator + name;
+}
 
 // The extension of the name's last part, after its last ".", as written
 // ("" when there is none).

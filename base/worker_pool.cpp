@@ -1,8 +1,8 @@
 #include "base/worker_pool.h"
 
-#include <pthread.h>
-
 #include <algorithm>
+
+#include "base/background_thread.h"
 
 namespace pagefold {
 
@@ -49,7 +49,7 @@ void WorkerPool::Stop() {
 }
 
 void WorkerPool::Work(const std::stop_token& stop) {
-    pthread_setname_np(pthread_self(), name_.c_str());
+    NameThisThread(name_);
     if (onStart_) onStart_();
     for (;;) {
         Job job;

@@ -2,8 +2,6 @@
 // that the trailer can lie.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include "album/album_format.h"
 #include "base/errors.h"
 #include "base/file_streams.h"
@@ -18,7 +16,8 @@ class AlbumFile {
 public:
     explicit AlbumFile(const Bytes& bytes) {
         test::WriteFile(folder_ / "album", bytes);
-        file_.emplace(::open((folder_ / "album").c_str(), O_RDONLY | O_CLOEXEC));
+        std::string problem;
+        file_.emplace(OpenRegularFile(folder_ / "album", problem));
     }
     ReadOnlyFile& File() { return *file_; }
 

@@ -2,14 +2,18 @@
 // token, placement, StartAlbum's errors, and shutdown.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
-#include <cerrno>
-#include <new>
-#include <stdexcept>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <thread>
 
 #include "album/temporary_copy.h"
 #include "app/album_program.h"
@@ -84,6 +88,23 @@ TEST_F(SingleInstanceTest, TheTokenGoesWithItsLastHolder) {
 }
 
 TEST_F(SingleInstanceTest, OfTenStartsAtTheSameMomentExactlyOneRuns) {
+#ifdef _WIN32
+    // Each start opens the session's mutex: threads race as processes do.
+    std::atomic<bool> go{false};
+    std::atomic<int> owners{0}, tested{0};
+    std::vector<std::jthread> starts;
+    for (int i = 0; i < 10; ++i)
+        starts.emplace_back([&] {
+            while (!go) std::this_thread::yield();  // all start together
+            SingleInstanceToken token(Folder());
+            owners += token.Owned();
+            ++tested;
+            while (tested < 10) std::this_thread::yield();  // hold it while the others test
+        });
+    go = true;
+    starts.clear();
+    EXPECT_EQ(owners, 1);
+#else
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
     std::vector<pid_t> children;
@@ -110,8 +131,10 @@ TEST_F(SingleInstanceTest, OfTenStartsAtTheSameMomentExactlyOneRuns) {
         owners += WEXITSTATUS(status) == 0;
     }
     EXPECT_EQ(owners, 1);
+#endif
 }
 
+#ifndef _WIN32  // On Windows the token is a named mutex: no file, no locks.
 TEST_F(SingleInstanceTest, UntrustworthyTokenFilesAreRefused) {
     const std::string path = Folder() + kTokenName;
     fs::create_symlink(folder_ / "elsewhere", path);
@@ -167,8 +190,20 @@ TEST(SingleInstanceTokenTest, ATokenFileOfAnotherUserIsRefused) {
               "Cannot open file " + folder.Path() + "/" + kTokenName + ": " + kTokenName + " belongs to another user");
 }
 
+#endif
+
 class AlbumProgramTest : public ::testing::Test {
 protected:
+    // The album copies in the private folder (one name on Linux, one name for
+    // each album on Windows).
+    static std::vector<std::string> Copies() {
+        std::vector<std::string> copies;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(PrivateFolderPath(), ignored))
+            if (entry.path().extension() == ".pic") copies.push_back(entry.path().filename().string());
+        return copies;
+    }
+
     void SetUp() override {
         const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
         const std::vector<Bytes> pictures = {test::FlatJpeg(8, 8, test::kRed), test::FlatJpeg(8, 8, test::kBlue)};
@@ -188,7 +223,7 @@ TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
     fake_.Loop = [&] {
         // The first click waits for the album, copy and all.
         fake_.KeyPress(key::Space);
-        copyWhileRunning = test::Exists(TemporaryCopyPath());
+        copyWhileRunning = Copies().size() == 1;
         fake_.Advance(700);
         fake_.AnswerMenu("&Exit");
         fake_.Press(MouseButton::Right, Point{100, 100});
@@ -201,7 +236,7 @@ TEST_F(AlbumProgramTest, RunsCentredAndCleansUpAfterExit) {
     EXPECT_TRUE(copyWhileRunning);
     EXPECT_TRUE(fake_.Closed);
     EXPECT_TRUE(fake_.Hidden);
-    EXPECT_FALSE(test::Exists(TemporaryCopyPath())) << "FormDestroy deletes the copy";
+    EXPECT_TRUE(Copies().empty()) << "FormDestroy deletes the copy";
     EXPECT_TRUE(fake_.ErrorReports.empty());
 }
 
@@ -211,16 +246,26 @@ TEST_F(AlbumProgramTest, SecondStartIsRefusedAndTouchesNothing) {
     EXPECT_EQ(fake_.RefusalMessages, std::vector<std::string>{"The application is already running!"});
     EXPECT_FALSE(fake_.Shown);
     EXPECT_EQ(fake_.LoopsRun, 0);
-    EXPECT_FALSE(test::Exists(TemporaryCopyPath())) << "no copy made";
+    EXPECT_TRUE(Copies().empty()) << "no copy made";
 }
 
 TEST_F(AlbumProgramTest, AnAlbumThatCannotBeOpenedIsReportedAndTheCoverShows) {
     fake_.Loop = [&] { fake_.KeyPress(key::Space); };
     RunAlbumProgram(fake_, work_ / "missing", TokenFolder());
     ASSERT_EQ(fake_.ErrorReports.size(), 1u);
-    EXPECT_EQ(fake_.ErrorReports[0], "Cannot open file " + TemporaryCopyPath() + ": the album " + (work_ / "missing") +
-                                         " cannot be read (No such file or directory)")
+    const std::string& report = fake_.ErrorReports[0];
+#ifdef _WIN32
+    // The copy's own name, and the system's words for the reason.
+    const std::string start = "Cannot open file " + TemporaryCopyPath("tmp-"),
+                      album = ": the album " + (work_ / "missing");
+    EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+    EXPECT_NE(report.find(album + " cannot be read ("), std::string::npos) << report;
+    EXPECT_EQ(report.back(), ')') << "no full stop after a closing parenthesis: " << report;
+#else
+    EXPECT_EQ(report, "Cannot open file " + TemporaryCopyPath() + ": the album " + (work_ / "missing") +
+                          " cannot be read (No such file or directory)")
         << "no full stop after a closing parenthesis";
+#endif
     EXPECT_TRUE(fake_.Shown) << "start-up goes on";
     EXPECT_EQ(fake_.LoopsRun, 1);
     // The closed album: the red leather cover on the right, nothing on the left.
@@ -260,6 +305,7 @@ TEST_F(AlbumProgramTest, PlacementFollowsTheDesktop) {
     EXPECT_EQ(fake_.WindowPosition, (Point{685, 116}));
 }
 
+#ifndef _WIN32
 TEST_F(AlbumProgramTest, AnUntrustworthyTokenStopsTheStartWithAMessage) {
     fs::create_symlink(work_.Path(), TokenFolder() + kTokenName);
     RunAlbumProgram(fake_, album_, TokenFolder());
@@ -267,6 +313,7 @@ TEST_F(AlbumProgramTest, AnUntrustworthyTokenStopsTheStartWithAMessage) {
                                                            kTokenName + " is a symbolic link."});
     EXPECT_FALSE(fake_.Shown);
 }
+#endif
 
 }  // namespace
 }  // namespace pagefold

@@ -5,6 +5,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <malloc.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>  // after windows.h
+#endif
+
 #include <chrono>
 #include <cstdio>
 
@@ -19,12 +26,23 @@ using test::Bytes;
 
 std::string Jpeg(int code) { return "JPEG error #" + std::to_string(code); }
 
+#ifdef _WIN32
+// Bytes of memory the process has to itself (the heap, and the rest).
+size_t HeapInUse() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof counters);
+    return counters.PrivateUsage;
+}
+#else
 // Bytes of heap in use (the sanitizers' own count in a sanitizer build).
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 size_t HeapInUse() {
     if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
     return mallinfo2().uordblks;
 }
+#endif
 
 using test::FindMarker;
 using test::WithDeclaredSize;

@@ -3,9 +3,13 @@
 // and the memory budget.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <condition_variable>
 #include <cstring>
@@ -168,25 +172,37 @@ TEST(DecodeServiceTest, StoppingEndsTheDecodingsInFlightAndTheirTakersHearOfIt) 
     EXPECT_EQ(service.WorkerDecodes(), 1);
 }
 
+// The calling thread's priority, and how the system schedules it.
+struct Scheduling {
+    int priority = -100, policy = -1;
+};
+
+Scheduling ThisThreadsScheduling() {
+#ifdef _WIN32
+    return {GetThreadPriority(GetCurrentThread()), 0};
+#else
+    return {::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), sched_getscheduler(0)};
+#endif
+}
+
 TEST(DecodeServiceTest, WorkersKeepTheWindowsShareOfTheProcessor) {
     // The window waits for pictures a worker is decoding: a worker at a lower
     // priority than the window would leave it waiting behind every other busy
     // program. Workers only give way to the window's wake-ups.
     DecodeService service(kDefaultPictureMemory, 1);
-    struct Seen {
-        int nice = -100, policy = -1;
-    } seen;
+    Scheduling seen;
     const Bytes bytes = test::FlatJpeg(16, 16, test::kRed);
     auto ticket = service.Submit(
         [&seen, data = DataOf(bytes)]() -> std::shared_ptr<const JpegData> {
-            seen.nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
-            seen.policy = sched_getscheduler(0);
+            seen = ThisThreadsScheduling();
             return data;
         },
         false, true);
     WaitDecoded(*ticket);
-    EXPECT_EQ(seen.nice, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
-    EXPECT_EQ(seen.policy, SCHED_BATCH);
+    EXPECT_EQ(seen.priority, ThisThreadsScheduling().priority);
+#ifndef _WIN32
+    EXPECT_EQ(seen.policy, SCHED_BATCH);  // batch work, after the window's wake-ups
+#endif
     EXPECT_EQ(service.WorkerDecodes(), 1);
 }
 

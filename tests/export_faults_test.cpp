@@ -1,11 +1,14 @@
 // Faults from outside during an export: a file-size limit, things planted
-// under an export's name, a folder without write access.
+// under an export's name, a folder without write access, device names.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
 #include <csignal>
 #include <filesystem>
 
@@ -18,6 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
+#ifdef _WIN32
+// Windows forks no processes; nothing planted there blocks an open.
+std::string InChild(const std::function<std::string()>& body) { return body(); }
+#else
 // Runs `body` in a child process and returns what it wrote to the pipe
 // (its error reports, one a line).
 std::string InChild(const std::function<std::string()>& body) {
@@ -41,6 +48,7 @@ std::string InChild(const std::function<std::string()>& body) {
     if (!WIFEXITED(status)) out += "[child died]";
     return out;
 }
+#endif
 
 std::string Reports(const FakePlatform& fake) {
     std::string out;
@@ -68,6 +76,7 @@ protected:
     std::string out_;
 };
 
+#ifndef _WIN32  // Windows has no file-size limit to play a disk that fills
 TEST_F(ExportFaultTest, AFileSizeLimitStopsTheExportWithAWriteErrorKeepingTheCompleteFilesOnly) {
     // Picture 1 makes a 9 KB bitmap, picture 2 a 90 KB one: the limit is between.
     const std::string reports = InChild([&] {
@@ -82,6 +91,7 @@ TEST_F(ExportFaultTest, AFileSizeLimitStopsTheExportWithAWriteErrorKeepingTheCom
     for (const auto& entry : fs::directory_iterator(out_)) names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"photo1.bmp"}) << "nothing of the failing file, nothing else";
 }
+#endif
 
 // What may be found under an export's name: a file is replaced, a link is
 // replaced and never written through, anything else is refused without being
@@ -104,10 +114,12 @@ TEST_F(ExportFaultTest, ThingsPlantedUnderAnExportsNameAreReplacedOrRefusedNever
              test::WriteFile(first, {'o', 'l', 'd'});
          },
          "", isBitmap},
+#ifndef _WIN32  // Wine plants no links (its CreateSymbolicLinkW is a stub that makes nothing)
         {"a link to another file", [&] { fs::create_symlink(victim, first); }, "", isBitmap},
         {"a dangling link", [&] { fs::create_symlink(work_ / "nowhere", first); }, "", isBitmap},
         {"a FIFO", [&] { ::mkfifo(first.c_str(), 0600); }, "Cannot create file " + first + ".\n",
          [&] { return fs::is_fifo(first); }},
+#endif
         {"a folder", [&] { fs::create_directory(first); }, "Cannot create file " + first + ".\n",
          [&] { return fs::is_directory(first); }},
     };
@@ -118,7 +130,9 @@ TEST_F(ExportFaultTest, ThingsPlantedUnderAnExportsNameAreReplacedOrRefusedNever
         test::WriteFile(victim, {'k', 'e', 'e', 'p'});
         c.plant();
         const std::string reports = InChild([&] {
+#ifndef _WIN32
             ::alarm(20);  // a blocked open ends the child, and the test fails
+#endif
             return Export(out_ + "/photo");
         });
         EXPECT_EQ(reports, c.reports);
@@ -130,6 +144,20 @@ TEST_F(ExportFaultTest, ThingsPlantedUnderAnExportsNameAreReplacedOrRefusedNever
     }
 }
 
+#ifdef _WIN32
+// Device names belong to every folder on Windows: an export named "COM"
+// would send its first picture, COM1.bmp, to the serial port. The export
+// stops there without opening it, and leaves nothing.
+TEST_F(ExportFaultTest, AnExportWhoseFirstFileNamesADeviceIsRefusedUnopened) {
+    for (const char* base : {"COM", "LPT", "com"}) {
+        SCOPED_TRACE(base);
+        fake_.ErrorReports.clear();
+        const std::string chosen = out_ + "/" + base;
+        EXPECT_EQ(Export(chosen), "Cannot create file " + chosen + "1.bmp.\n");
+        EXPECT_TRUE(fs::is_empty(out_));
+    }
+}
+#else  // Windows folders have no write bit to take away
 TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {
     const std::string locked = work_ / "locked";
     fs::create_directory(locked);
@@ -146,6 +174,7 @@ TEST_F(ExportFaultTest, AFolderWithoutWriteAccessCannotBeWrittenInto) {
     EXPECT_EQ(reports, "Cannot create file " + locked + "/photo1.bmp.\n");
     EXPECT_TRUE(fs::is_empty(locked));
 }
+#endif
 
 }  // namespace
 }  // namespace pagefold

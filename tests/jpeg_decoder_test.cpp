@@ -5,8 +5,15 @@
 // file.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "pictures/bitmap.h"
 #include "pictures/bitmap_file.h"
@@ -51,12 +58,21 @@ constexpr const char* kDjpeg = PAGEFOLD_DJPEG;
 constexpr const char* kDjpeg = "djpeg";
 #endif
 
-// A path as the system's command line takes it whole.
-std::string Quoted(const std::string& path) {
+// Runs djpeg with `arguments`: its exit status, or -1 when it could not be
+// started. On Windows it is started directly, with no shell in between.
+int RunDjpeg(const std::vector<std::string>& arguments) {
 #ifdef _WIN32
-    return "\"" + path + "\"";
+    std::vector<std::string> quoted;
+    for (const std::string& argument : arguments)
+        quoted.push_back(argument.find(' ') == std::string::npos ? argument : "\"" + argument + "\"");
+    std::vector<const char*> argv = {kDjpeg};
+    for (const std::string& argument : quoted) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    return static_cast<int>(_spawnv(_P_WAIT, kDjpeg, argv.data()));
 #else
-    return "'" + path + "'";
+    std::string command = kDjpeg;
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    return std::system(command.c_str());
 #endif
 }
 
@@ -71,10 +87,11 @@ TEST(DecoderMatrixTest, EveryPixelAsLibjpegDecodesIt) {
                 const std::string jpeg = folder / "in.jpg", bmp = folder / "out.bmp";
                 const Bytes bytes = Pattern(width, height, components, progressive);
                 test::WriteFile(jpeg, bytes);
-                const std::string command = std::string(kDjpeg) + " -dct float " +
-                                            (components == 1 ? "-colors 236 " : "") + "-bmp -outfile " + Quoted(bmp) +
-                                            " " + Quoted(jpeg);
-                ASSERT_EQ(std::system(command.c_str()), 0) << command;
+                std::vector<std::string> arguments = {"-dct", "float", "-bmp", "-outfile", bmp, jpeg};
+                if (components == 1) arguments.insert(arguments.begin(), {"-colors", "236"});
+                errno = 0;
+                ASSERT_EQ(RunDjpeg(arguments), 0)
+                    << kDjpeg << " " << ::testing::PrintToString(arguments) << ": " << std::strerror(errno);
                 const Bytes reference = test::ReadFile(bmp);
                 const Bitmap expected = DecodeBitmapFile(reference.data(), reference.size());
 

@@ -2,8 +2,6 @@
 // how failures leave a picture, and how copies share bytes and pixels.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <set>
 
@@ -302,10 +300,11 @@ TEST_F(JpegImageTest, SaveFailuresCarryTheirMessages) {
     JpegImage image = Loaded(test::FlatJpeg(8, 8, test::kRed));
     const std::string missing = folder / "no such folder/out.jpg";
     EXPECT_EQ(MessageOf([&] { image.SaveToFile(missing); }), "Cannot create file " + missing);
-    // A FIFO is no file to replace, and it is never opened.
-    const std::string fifo = folder / "fifo.jpg";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(MessageOf([&] { image.SaveToFile(fifo); }), "Cannot create file " + fifo);
+    // A named pipe or a device is no file to replace, and it is never opened.
+    for (const std::string& held : test::NamesHeldByNonFiles(folder, "jpg")) {
+        EXPECT_EQ(MessageOf([&] { image.SaveToFile(held); }), "Cannot create file " + held);
+        EXPECT_TRUE(test::StillNoRegularFile(held)) << held;
+    }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // records, read back; and every export file where it cannot be written.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -188,12 +186,10 @@ TEST(ExportFileTest, SaveFailuresCarryTheirMessagesAndLeaveNoFile) {
     for (const auto& [extension, save] : writers) {
         const std::string missing = folder / ("no folder/picture." + extension);
         EXPECT_EQ(test::MessageOf([&] { save(missing); }), "Cannot create file " + missing);
-        const std::string fifo = folder / ("fifo." + extension);
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        EXPECT_EQ(test::MessageOf([&] { save(fifo); }), "Cannot create file " + fifo);
-        struct stat info {};
-        ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo << ": still the pipe";
+        for (const std::string& held : test::NamesHeldByNonFiles(folder, extension)) {
+            EXPECT_EQ(test::MessageOf([&] { save(held); }), "Cannot create file " + held);
+            EXPECT_TRUE(test::StillNoRegularFile(held)) << held;
+        }
     }
     // Nothing recorded: nothing to convert, and no file made.
     Metafile empty;

@@ -2,10 +2,13 @@
 // there whole or not at all as an executable file, then says how to use it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
+#include "base/file_names.h"
 #include "tests/support/window_fixture.h"
 #include "window/album_form_description.h"
 
@@ -26,7 +29,7 @@ protected:
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(work_.Path()))
-            if (entry.path().filename().string().rfind(".pagefold", 0) == 0) names.push_back(entry.path());
+            if (entry.path().filename().string().rfind(".pagefold", 0) == 0) names.push_back(entry.path().string());
         return names;
     }
     const test::Bytes viewer_ = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};  // the fixture's viewer part
@@ -39,12 +42,14 @@ TEST_F(MakeToolTest, SavesTheViewerPartAsAnExecutableAndSaysHowToUseIt) {
     Choose();
     ASSERT_EQ(fake_.SavePathQuestions.size(), 1u);
     EXPECT_EQ(fake_.SavePathQuestions[0].first, kMakeToolDialogTitle);
-    EXPECT_EQ(fake_.SavePathQuestions[0].second, work_ / "pagefold-make") << "proposed in the home folder";
+    EXPECT_EQ(fake_.SavePathQuestions[0].second, PathIn(work_.Path(), kMakeToolName)) << "proposed in the home folder";
     EXPECT_TRUE(fake_.ErrorReports.empty()) << fake_.ErrorReports[0];
     EXPECT_EQ(test::ReadFile(target), viewer_);
+#ifndef _WIN32  // Windows runs a file by its name's .exe
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+#endif
     ASSERT_EQ(fake_.InformationMessages.size(), 1u);
     EXPECT_NE(fake_.InformationMessages[0].find(target + " -o NAME PICTURES..."), std::string::npos)
         << fake_.InformationMessages[0];
@@ -53,10 +58,17 @@ TEST_F(MakeToolTest, SavesTheViewerPartAsAnExecutableAndSaysHowToUseIt) {
 
 TEST(MakeToolPathTest, ProposedInTheHomeFolderOrWhereTheDialogIs) {
     const std::pair<std::string, std::string> cases[] = {
+#ifdef _WIN32
+        {"C:\\Users\\Åsa", "C:\\Users\\Åsa\\pagefold-make.exe"},
+        {"C:\\Users\\Åsa\\", "C:\\Users\\Åsa\\pagefold-make.exe"},
+        {"D:/Ann", "D:/Ann\\pagefold-make.exe"},
+        {"", "pagefold-make.exe"},
+#else
         {"/home/ann", "/home/ann/pagefold-make"},
         {"/home/ann/", "/home/ann/pagefold-make"},
         {"/", "/pagefold-make"},
         {"", "pagefold-make"},
+#endif
     };
     for (const auto& [home, proposed] : cases) EXPECT_EQ(MakeToolProposedPath(home), proposed) << home;
 }

@@ -3,7 +3,13 @@
 // wakes idle workers at once.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <tlhelp32.h>  // after windows.h
+#else
 #include <dirent.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -20,8 +26,31 @@
 namespace pagefold {
 namespace {
 
+// The names of this process's threads.
 std::vector<std::string> ThreadNames() {
     std::vector<std::string> names;
+#ifdef _WIN32
+    using GetDescription = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    const auto get = reinterpret_cast<GetDescription>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    const HANDLE threads = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (!get || threads == INVALID_HANDLE_VALUE) return names;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(threads, &entry); more; more = Thread32Next(threads, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        PWSTR description = nullptr;
+        if (thread && SUCCEEDED(get(thread, &description)) && description) {
+            std::string name;
+            for (const wchar_t* c = description; *c; ++c) name += static_cast<char>(*c);  // ASCII names here
+            names.push_back(name);
+            LocalFree(description);
+        }
+        if (thread) CloseHandle(thread);
+    }
+    CloseHandle(threads);
+#else
     if (DIR* tasks = ::opendir("/proc/self/task")) {
         while (const dirent* entry = ::readdir(tasks)) {
             if (entry->d_name[0] == '.') continue;
@@ -32,6 +61,7 @@ std::vector<std::string> ThreadNames() {
         }
         ::closedir(tasks);
     }
+#endif
     return names;
 }
 

@@ -75,13 +75,12 @@ PictureList ExpandArguments(const std::vector<std::string>& arguments) {
         SkippedFiles other{argument, SkippedFiles::NotJpeg, {}};
         SkippedFiles unreadable{argument, SkippedFiles::Unreadable, {}};
         SkippedFiles nowhere{argument, SkippedFiles::LeadNowhere, {}};
-        const std::string prefix = argument.back() == '/' ? argument : argument + "/";
         for (const FolderEntry& entry : entries) {
             const std::string& name = entry.Name;
             switch (entry.Is) {
                 case FolderEntry::File:
                     if (IsJpegStart(entry.Start))
-                        list.Pictures.push_back(prefix + name);
+                        list.Pictures.push_back(PathIn(argument, name));
                     else
                         other.Names.push_back(name);
                     break;

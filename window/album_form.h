@@ -271,7 +271,7 @@ private:
 // Where "Get this Album's Make Tool" proposes to save the tool (in the home
 // folder; without one, in the dialog's current folder), and what it says
 // once the tool is saved there.
-std::string MakeToolProposedPath(std::string homeFolder);
+std::string MakeToolProposedPath(const std::string& homeFolder);
 std::string MakeToolSavedText(const std::string& path);
 
 }  // namespace pagefold

@@ -2,6 +2,7 @@
 // the popup menu's items (Save All As asks the export service).
 #include "album/viewer_part.h"
 #include "base/errors.h"
+#include "base/file_names.h"
 #include "base/file_streams.h"
 #include "export/save_all_as.h"
 #include "window/album_form.h"
@@ -120,11 +121,7 @@ int32_t AlbumForm::FirstPictureShown() const {
     return first < 0 ? 0 : first;
 }
 
-std::string MakeToolProposedPath(std::string folder) {
-    if (folder.empty()) return kMakeToolName;
-    if (folder.back() != '/') folder += '/';
-    return folder + kMakeToolName;
-}
+std::string MakeToolProposedPath(const std::string& folder) { return PathIn(folder, kMakeToolName); }
 
 std::string MakeToolSavedText(const std::string& path) {
     return "The album's make tool is saved as\n" + path + "\n\nMake an album of your own pictures with it:\n" + path +

@@ -26,4 +26,6 @@ void PrepareBackgroundThread() {
     }
 }
 
+void NameThisThread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
+
 }  // namespace pagefold

@@ -8,6 +8,10 @@
 #include <random>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "base/little_endian.h"
 
 namespace pagefold::test {
@@ -173,6 +177,29 @@ ScratchFolder::~ScratchFolder() {
                                          std::filesystem::perm_options::add, ignored);
     }
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> NamesHeldByNonFiles(const ScratchFolder& folder, const std::string& extension) {
+#ifdef _WIN32
+    std::vector<std::string> names;
+    for (const char* device : {"CON", "nul", "COM1", "LPT1"}) names.push_back(folder / (device + ("." + extension)));
+    names.push_back(folder / "NUL");
+    return names;
+#else
+    const std::string fifo = folder / ("fifo." + extension);
+    if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the named pipe " + fifo);
+    return {fifo};
+#endif
+}
+
+bool StillNoRegularFile(const std::string& path) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+#ifdef _WIN32
+    return type != std::filesystem::file_type::regular;
+#else
+    return type == std::filesystem::file_type::fifo;
+#endif
 }
 
 PrivateTmpdir::PrivateTmpdir() {

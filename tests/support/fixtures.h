@@ -62,7 +62,6 @@ Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);
 bool Exists(const std::string& path);
 
-// A fresh folder removed with everything in it at the end of the test.
 // The message of the error `action` raises, or "(no error)".
 template <class F>
 std::string MessageOf(F&& action) {
@@ -74,6 +73,7 @@ std::string MessageOf(F&& action) {
     return "(no error)";
 }
 
+// A fresh folder removed with everything in it at the end of the test.
 class ScratchFolder {
 public:
     ScratchFolder();
@@ -86,6 +86,13 @@ public:
 private:
     std::string path_;
 };
+
+// Names in `folder` ending in `extension` that something other than a file
+// holds: a named pipe made there on Linux; on Windows the device names every
+// folder has (CON, NUL, COM1, LPT1).
+std::vector<std::string> NamesHeldByNonFiles(const ScratchFolder& folder, const std::string& extension);
+// True when no regular file has taken `path`, one of those names.
+bool StillNoRegularFile(const std::string& path);
 
 // Points TMPDIR at a scratch folder for the life of the object, so that the
 // temporary copy lands there.
