@@ -105,17 +105,33 @@ void MakeAlbum(const std::string& output, const std::string& viewer, const std::
     for (const std::string& path : pictures) sizes.push_back(SizeOf(path));
     // An album given as the viewer (this program itself, started from an
     // album) gives its viewer part, not its pictures.
-    ReadOnlyFile viewerFile = OpenViewer(viewer);
+    std::optional<ReadOnlyFile> viewerFile;
     int64_t viewerLength = 0;
-    try {
-        viewerLength = ViewerPartLength(viewerFile);
-    } catch (const Exception& error) {
-        throw Exception(viewer + ": " + error.what());
+    if (options.ViewerPart) {
+        viewerLength = static_cast<int64_t>(options.ViewerPart->size());
+    } else {
+        viewerFile.emplace(OpenViewer(viewer));
+        try {
+            viewerLength = ViewerPartLength(*viewerFile);
+        } catch (const Exception& error) {
+            throw Exception(viewer + ": " + error.what());
+        }
     }
-    PlanOffsets(viewerLength, sizes, pictures);
+    const int64_t carried = static_cast<int64_t>(options.Carried.size());
+    PlanOffsets(viewerLength + carried, sizes, pictures);
 
     PendingFile album(output);
-    album.CopyFrom(viewerFile, viewerLength, viewer);
+    // What the viewer part carries goes before its count of 0, the last 4 bytes.
+    const int64_t beforeCount = carried ? viewerLength - 4 : viewerLength;
+    if (options.ViewerPart)
+        album.Write(options.ViewerPart->data(), static_cast<size_t>(beforeCount));
+    else
+        album.CopyFrom(*viewerFile, beforeCount, viewer);
+    if (carried) {
+        album.Write(options.Carried.data(), options.Carried.size());
+        const uint8_t noPictures[4] = {0, 0, 0, 0};
+        album.Write(noPictures, sizeof noPictures);
+    }
     const int64_t viewerWritten = album.Written();
 
     // Each picture streams in blocks: the maker's memory does not grow with

@@ -26,6 +26,13 @@ struct MakeOptions {
     std::function<void(size_t done, size_t count, int64_t bytes, const std::string& path)> Progress;
     // Told each picture's header as it was checked.
     std::function<void(size_t index, const JpegHeader& header)> Measured;
+    // The viewer part itself, when it is not read from the viewer's file (a
+    // viewer unpacked from the one a Linux album carries): it ends in a
+    // count of 0.
+    std::optional<std::vector<uint8_t>> ViewerPart;
+    // Bytes the album's viewer part carries at its end, before its count of
+    // 0, beyond the viewer's (the Windows viewer, packed), or none.
+    std::vector<uint8_t> Carried;
 };
 
 // The offsets the pictures get behind a viewer of `viewerSize` bytes.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -36,9 +37,9 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs the maker (behind `prefix`, a command such as "timeout 60 ").
-MakerRun RunMaker(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = prefix + Quote(PAGEFOLD_MAKE_PATH);
+// Runs `program` (the maker, or an album as one with --make) with `args`.
+MakerRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::string command = program;
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " 2>&1";
     MakerRun run;
@@ -50,6 +51,11 @@ MakerRun RunMaker(const std::vector<std::string>& args, const std::string& prefi
     const int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs the maker (behind `prefix`, a command such as "timeout 60 ").
+MakerRun RunMaker(const std::vector<std::string>& args, const std::string& prefix = "") {
+    return RunProgram(prefix + Quote(PAGEFOLD_MAKE_PATH), args);
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -438,6 +444,85 @@ TEST_F(MakerTest, TheMakerIsTheViewerAndEveryAlbumCarriesIt) {
     ASSERT_EQ(std::system(list.c_str()), 0);
     const Bytes listing = test::ReadFile(folder_ / "list.txt");
     EXPECT_NE(std::string(listing.begin(), listing.end()).find("2 pictures"), std::string::npos);
+}
+
+// The length of the viewer part of the album `path`.
+int64_t ViewerPartOf(const std::string& path) {
+    std::string problem;
+    ReadOnlyFile file(OpenRegularFile(path, problem));
+    return ViewerPartLength(file);
+}
+
+// A Linux album may carry the Windows viewer (packed), so that its make
+// tool makes Windows albums wherever the album goes, and every album it
+// makes carries it on.
+TEST_F(MakerTest, ALinuxAlbumCarriesTheWindowsViewerForItsMakeToolWhenAsked) {
+    // A maker with a Windows viewer beside it, as in the build tree.
+    const std::string tool = folder_ / "tool", maker = tool + "/pagefold-make";
+    fs::create_directory(tool);
+    fs::copy_file(fs::canonical(PAGEFOLD_MAKE_PATH), maker);
+    fs::permissions(maker, fs::perms::owner_all);
+    Bytes windowsViewer = {'M', 'Z'};
+    for (int i = 0; i < 50000; ++i) windowsViewer.push_back(static_cast<uint8_t>(i * i % 251 < 40 ? i : 0x90));
+    windowsViewer.insert(windowsViewer.end(), {0, 0, 0, 0});
+    test::WriteFile(tool + "/pagefold.exe", windowsViewer);
+
+    const std::string carrying = folder_ / "Carrying";
+    MakerRun run = RunProgram(Quote(maker), {"-q", "--carry-windows", "-o", carrying, names_[0]});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Bytes linuxViewer = test::ReadFile(maker), album = test::ReadFile(carrying);
+    const int64_t carryingPart = ViewerPartOf(carrying);
+    ASSERT_GT(carryingPart, static_cast<int64_t>(linuxViewer.size()));
+    EXPECT_LT(carryingPart - static_cast<int64_t>(linuxViewer.size()), 20000) << "carried packed";
+    EXPECT_TRUE(std::equal(linuxViewer.begin(), linuxViewer.end() - 4, album.begin())) << "the Linux viewer first";
+    EXPECT_EQ(
+        Bytes(album.begin() + carryingPart, album.begin() + carryingPart + static_cast<long>(pictures_[0].size())),
+        pictures_[0]);
+
+    // Without the file beside it, the album makes a Windows album from what
+    // it carries, and a Linux album that carries it on.
+    fs::remove(tool + "/pagefold.exe");
+    run = RunProgram(Quote(carrying), {"--make", "-q", "--for", "windows", "-o", folder_ / "Win", names_[1]});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(test::ReadFile(folder_ / "Win.exe"),
+              test::RawAlbum(windowsViewer, {pictures_[1]}, test::TrueOffsets(windowsViewer, {pictures_[1]}), 1));
+    run = RunProgram(Quote(carrying), {"--make", "-q", "--carry-windows", "-o", folder_ / "Next", names_[2]});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Bytes next = test::ReadFile(folder_ / "Next");
+    EXPECT_EQ(ViewerPartOf(folder_ / "Next"), carryingPart);
+    EXPECT_TRUE(std::equal(album.begin(), album.begin() + carryingPart, next.begin())) << "carried on as it was";
+
+    struct Refusal {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    Bytes damaged = album;
+    damaged[linuxViewer.size() + 100] ^= 0xFF;
+    test::WriteFile(folder_ / "Damaged", damaged);
+    fs::permissions(folder_ / "Damaged", fs::perms::owner_all);
+    const Refusal refusals[] = {
+        {"nothing to carry",
+         Quote(maker),
+         {"--carry-windows", "-o", folder_ / "No", names_[0]},
+         "--carry-windows: there is no Windows viewer beside this maker"},
+        {"a Windows album",
+         Quote(carrying),
+         {"--make", "--carry-windows", "--for", "windows", "-o", folder_ / "No"},
+         "--carry-windows goes with Linux albums"},
+        {"damaged",
+         Quote(folder_ / "Damaged"),
+         {"--make", "--for", "windows", "-o", folder_ / "No", names_[0]},
+         "the Windows viewer it carries is damaged"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        run = RunProgram(refusal.program, refusal.args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(refusal.says), std::string::npos) << run.output;
+        EXPECT_FALSE(test::Exists(folder_ / "No") || test::Exists(folder_ / "No.exe"));
+    }
 }
 
 TEST(ViewerPartTest, IsWhatComesBeforeTheFirstPictureEndingInACountOfZero) {

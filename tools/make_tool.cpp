@@ -25,6 +25,9 @@
 #include "pictures/decode_service.h"
 #include "pictures/jpeg_image.h"
 #include "tools/album_listing.h"
+#ifndef _WIN32
+#include "tools/carried_windows_viewer.h"
+#endif
 #include "tools/counted.h"
 #include "tools/jpeg_layout.h"
 #include "tools/orientation.h"
@@ -66,6 +69,18 @@ std::optional<std::string> WindowsViewer() {
     return std::nullopt;
 }
 
+#ifndef _WIN32
+// The Windows viewer this program's viewer part carries, packed, or nothing.
+// Raises an Exception when what it carries is damaged.
+std::optional<std::vector<uint8_t>> OwnCarriedWindowsViewer() {
+    std::string why;
+    const int fd = OpenRegularFile(OwnExecutable(), why);
+    if (fd < 0) throw Exception(OwnExecutable() + ": " + why);
+    ReadOnlyFile self(fd);
+    return CarriedWindowsViewer(self, ViewerPartLength(self));
+}
+#endif
+
 constexpr const char* kUsage =
     "usage: pagefold-make -o OUTPUT [options] PICTURE.jpg|FOLDER ...\n"
     "       pagefold-make --check PICTURE.jpg|FOLDER ...\n"
@@ -93,6 +108,9 @@ constexpr const char* kUsage =
     "                         name each that fails (then nothing is made)\n"
     "  --for windows|linux    the system the album runs on: by default this\n"
     "                         one's; a Windows album's name ends in .exe\n"
+    "  --carry-windows        the album carries the Windows viewer too (packed,\n"
+    "                         about 0.6 MB), so that its make tool makes\n"
+    "                         albums for Windows as well (--for windows)\n"
     "  --viewer VIEWER        build on another viewer (or album)\n"
     "  -q, --quiet            say nothing but errors\n"
     "  --list ALBUM           each picture's index, offset, length, orientation\n"
@@ -160,7 +178,11 @@ bool CheckPictures(const std::vector<std::string>& pictures) {
 
 struct Options {
     std::string output, viewer, list, show, system;
-    bool check = false, keepOrientation = false, quiet = false;
+    bool check = false, keepOrientation = false, quiet = false, carryWindows = false;
+    // The viewer part when it is not a file's (the Windows viewer this
+    // program carries, unpacked), and what the album carries besides.
+    std::optional<std::vector<uint8_t>> viewerPart;
+    std::vector<uint8_t> carried;
     std::optional<FitBox> fit;
     std::optional<int> quality;
     SortOrder sort = SortOrder::None;
@@ -306,6 +328,8 @@ int MakeWith(const Options& options) {
         fitting.emplace(*options.fit, FitEncoding{options.quality.value_or(90), options.keepOrientation}, say);
     int64_t asTaken = 0;
     MakeOptions make;
+    make.ViewerPart = options.viewerPart;
+    make.Carried = options.carried;
     // Turned upright first, then fitted: one decode and one encode for a
     // picture that is both.
     make.Prepare = [&](const std::string& path, ReadOnlyFile& file,
@@ -390,6 +414,8 @@ int RunMakeTool(int argc, char** argv) {
                 options.system = value("--for");
                 if (options.system != "windows" && options.system != "linux")
                     throw UsageError("--for takes windows or linux, not " + options.system);
+            } else if (arg == "--carry-windows") {
+                options.carryWindows = true;
             } else if (arg == "--viewer") {
                 options.viewer = value("--viewer");
             } else if (arg == "--list") {
@@ -450,11 +476,48 @@ int RunMakeTool(int argc, char** argv) {
     if (!options.system.empty() && options.system != kThisSystem) {
         if (!options.viewer.empty()) return Fail("--for and --viewer: give one of them");
         if (options.system == "linux") return Fail("--for linux: Linux albums are made on Linux");
-        const std::optional<std::string> viewer = WindowsViewer();
-        if (!viewer)
-            return Fail("--for windows: there is no Windows viewer beside this maker (" + WindowsViewerPlaces()[0] +
-                        "); make builds it where the cross compiler mingw-w64 is installed");
-        options.viewer = *viewer;
+        if (options.carryWindows) return Fail("--carry-windows goes with Linux albums; a Windows album is the viewer");
+        if (const std::optional<std::string> viewer = WindowsViewer()) {
+            options.viewer = *viewer;
+        } else {
+#ifndef _WIN32
+            try {
+                if (const auto carried = OwnCarriedWindowsViewer()) options.viewerPart = UnpackWindowsViewer(*carried);
+            } catch (const Exception& error) {
+                return Fail("--for windows: " + std::string(error.what()));
+            }
+#endif
+            if (!options.viewerPart)
+                return Fail("--for windows: there is no Windows viewer beside this maker (" + WindowsViewerPlaces()[0] +
+                            ") or in it; make builds it where the cross compiler mingw-w64 is installed");
+        }
+    }
+    if (options.carryWindows) {
+#ifdef _WIN32
+        return Fail("--carry-windows goes with Linux albums; a Windows album is the viewer");
+#else
+        if (!options.viewer.empty()) return Fail("--carry-windows and --viewer: give one of them");
+        try {
+            // An album whose maker carries the Windows viewer carries it already.
+            if (!OwnCarriedWindowsViewer()) {
+                const std::optional<std::string> viewer = WindowsViewer();
+                if (!viewer)
+                    return Fail("--carry-windows: there is no Windows viewer beside this maker (" +
+                                WindowsViewerPlaces()[0] +
+                                "); make builds it where the cross compiler mingw-w64 is installed");
+                std::string why;
+                const int fd = OpenRegularFile(*viewer, why);
+                if (fd < 0) return Fail(*viewer + ": " + why);
+                ReadOnlyFile file(fd);
+                std::vector<uint8_t> part(static_cast<size_t>(ViewerPartLength(file)));
+                file.Seek(0);
+                file.ReadBuffer(part.data(), static_cast<int64_t>(part.size()));
+                options.carried = PackWindowsViewer(part);
+            }
+        } catch (const Exception& error) {
+            return Fail("--carry-windows: " + std::string(error.what()));
+        }
+#endif
     }
     // A Windows album is a program: Windows runs it by its name's ending.
     const std::string target = options.system.empty() ? kThisSystem : options.system;

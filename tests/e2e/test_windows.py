@@ -245,12 +245,38 @@ class WindowsAlbumTest(unittest.TestCase):
         with open(made + ".exe", "rb") as f:
             self.assertEqual(f.read(2), b"MZ", "a Windows program")
 
-    def test_an_album_named_beyond_ascii_opens(self):
+    def user_temporary_folder(self, folder):
+        """Makes `folder` (a Windows path) the user's temporary folder, as
+        Windows keeps it (HKCU\\Environment TMP), until the test ends."""
+        key = "HKCU\\Environment"
+        shown = subprocess.run([WINE, "reg", "query", key, "/v", "TMP"], env=self.env, capture_output=True, text=True,
+                               errors="replace", timeout=60)
+        was = shown.stdout.split("REG_SZ")[-1].strip() if "REG_SZ" in shown.stdout else "C:\\users\\root\\Temp"
+        subprocess.run([WINE, "reg", "add", key, "/v", "TMP", "/t", "REG_SZ", "/d", folder, "/f"], env=self.env,
+                       capture_output=True, check=True, timeout=60)
+        self.addCleanup(subprocess.run, [WINE, "reg", "add", key, "/v", "TMP", "/t", "REG_SZ", "/d", was, "/f"],
+                        env=self.env, capture_output=True, timeout=60)
+
+    def test_an_album_named_beyond_ascii_opens_with_its_copy_in_a_temporary_folder_beyond_ascii(self):
+        prefix = self.env["WINEPREFIX"]
+        temporary = os.path.join(prefix, "drive_c", "users", "Tëmp für Åsa")
+        os.makedirs(temporary, exist_ok=True)
+        self.addCleanup(shutil.rmtree, temporary, True)
+        self.user_temporary_folder("C:\\users\\Tëmp für Åsa")
         album = self.album(2, title="Été à Köln", folder="Fotos für Oma")
-        album.start()
+        album.env.pop("TMPDIR")  # with it set, Wine gives programs its own TMP
+        process = album.start()
         window = album.album_window()
         self.assertEqual(window[3:], (677, 535))
         self.painted(album)
+        copies = lambda: glob.glob(os.path.join(temporary, "pagefold-*", "tmp-*.pic"))  # noqa: E731
+        # The copy is made behind the cover: the first click waits for it.
+        album.click(WINDOW[0] + 500, WINDOW[1] + 300)
+        album.wait_for(copies, 30, "the album's copy in the temporary folder")
+        album.open_menu(WINDOW[0] + 300, WINDOW[1] + 200)
+        album.key("e")  # &Exit
+        self.assertEqual(process.wait(timeout=30 * WAIT_STRETCH), 0)
+        self.assertEqual(copies(), [], "the copy goes when the album ends")
 
 
 if __name__ == "__main__":
