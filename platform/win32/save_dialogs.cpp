@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/shared_library.h"
 #include "base/trace.h"
 #include "base/windows/wide_text.h"
 #include "pictures/bitmap.h"
@@ -17,6 +18,19 @@
 
 namespace pagefold {
 namespace {
+
+// The common dialogs, loaded at the first save dialog: imported, they would
+// bring the shell and a score of its libraries into every album's start.
+struct CommonDialogs {
+    SharedLibrary library{"comdlg32.dll"};  // first: the functions are found in it
+    decltype(&GetSaveFileNameW) Save = library.Find<decltype(&GetSaveFileNameW)>("GetSaveFileNameW");
+    decltype(&CommDlgExtendedError) Error = library.Find<decltype(&CommDlgExtendedError)>("CommDlgExtendedError");
+};
+
+const CommonDialogs& Dialogs() {
+    static const CommonDialogs dialogs;
+    return dialogs;
+}
 
 constexpr WORD kLabelId = 1001;
 constexpr WORD kPreviewId = 1002;
@@ -305,11 +319,11 @@ std::optional<SaveDialogResult> RunSavePictureDialog(HWND owner, const SaveDialo
                 OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
     ofn.lpfnHook = ColumnHook;
     ofn.lCustData = reinterpret_cast<LPARAM>(&dialog);
-    const BOOL saved = GetSaveFileNameW(&ofn);
+    const BOOL saved = Dialogs().Save(&ofn);
     column.SetOnPictureReady(nullptr);
     session(nullptr);
     Trace(TraceTopic::Window, "dialog \"Save As\": answered %d (error %lu)", saved ? 1 : 0,
-          saved ? 0ul : static_cast<unsigned long>(CommDlgExtendedError()));
+          saved ? 0ul : static_cast<unsigned long>(Dialogs().Error()));
     column.Reset();
     if (!saved) return std::nullopt;
     return SaveDialogResult{Narrow(file.data()), static_cast<int>(ofn.nFilterIndex)};
@@ -330,7 +344,7 @@ std::optional<std::string> RunSaveLocationDialog(HWND owner, const std::string& 
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrTitle = caption.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    if (!Dialogs().Save(&ofn)) return std::nullopt;
     return Narrow(file.data());
 }
 
