@@ -165,8 +165,14 @@ class WindowsAlbumTest(unittest.TestCase):
                         with open(path, "rb") as a, open(picture, "rb") as b:
                             self.assertTrue(a.read() == b.read(), "%s: the stored bytes" % path)
                     elif extension == "bmp":
-                        with Image.open(path) as bitmap:
-                            self.assertLooksLike(bitmap, picture, 2.0, path)
+                        # Every pixel as the Linux viewer decodes it: libjpeg's
+                        # own decoder with the viewer's floating-point DCT.
+                        reference = path + ".djpeg.bmp"
+                        subprocess.run(["djpeg", "-dct", "float", "-bmp", "-outfile", reference, picture], check=True)
+                        with Image.open(path) as bitmap, Image.open(reference) as expected:
+                            self.assertEqual(bitmap.size, expected.size, path)
+                            self.assertEqual(differing(bitmap.convert("RGB"), expected.convert("RGB")), 0,
+                                             "%s: the pixels the Linux viewer decodes" % path)
                     else:
                         # Played back by Wine's own GDI at the picture's size.
                         played = path + ".played.bmp"
