@@ -69,6 +69,11 @@ std::optional<std::string> WindowsViewer() {
     return std::nullopt;
 }
 
+std::string NoWindowsViewer() {
+    return "there is no Windows viewer beside this maker (" + WindowsViewerPlaces()[0] +
+           "); make builds it where the cross compiler mingw-w64 is installed";
+}
+
 #ifndef _WIN32
 // The Windows viewer this program's viewer part carries, packed, or nothing.
 // Raises an Exception when what it carries is damaged.
@@ -78,6 +83,24 @@ std::optional<std::vector<uint8_t>> OwnCarriedWindowsViewer() {
     if (fd < 0) throw Exception(OwnExecutable() + ": " + why);
     ReadOnlyFile self(fd);
     return CarriedWindowsViewer(self, ViewerPartLength(self));
+}
+
+// What --carry-windows adds to the album's viewer part: the Windows viewer
+// beside the maker, packed; nothing when this program carries it already
+// (its viewer part, copied whole, carries it on). Raises an Exception
+// saying what is missing or wrong.
+std::vector<uint8_t> WindowsViewerToCarry() {
+    if (OwnCarriedWindowsViewer()) return {};
+    const std::optional<std::string> viewer = WindowsViewer();
+    if (!viewer) throw Exception(NoWindowsViewer());
+    std::string why;
+    const int fd = OpenRegularFile(*viewer, why);
+    if (fd < 0) throw Exception(*viewer + ": " + why);
+    ReadOnlyFile file(fd);
+    std::vector<uint8_t> part(static_cast<size_t>(ViewerPartLength(file)));
+    file.Seek(0);
+    file.ReadBuffer(part.data(), static_cast<int64_t>(part.size()));
+    return PackWindowsViewer(part);
 }
 #endif
 
@@ -487,37 +510,8 @@ int RunMakeTool(int argc, char** argv) {
                 return Fail("--for windows: " + std::string(error.what()));
             }
 #endif
-            if (!options.viewerPart)
-                return Fail("--for windows: there is no Windows viewer beside this maker (" + WindowsViewerPlaces()[0] +
-                            ") or in it; make builds it where the cross compiler mingw-w64 is installed");
+            if (!options.viewerPart) return Fail("--for windows: " + NoWindowsViewer());
         }
-    }
-    if (options.carryWindows) {
-#ifdef _WIN32
-        return Fail("--carry-windows goes with Linux albums; a Windows album is the viewer");
-#else
-        if (!options.viewer.empty()) return Fail("--carry-windows and --viewer: give one of them");
-        try {
-            // An album whose maker carries the Windows viewer carries it already.
-            if (!OwnCarriedWindowsViewer()) {
-                const std::optional<std::string> viewer = WindowsViewer();
-                if (!viewer)
-                    return Fail("--carry-windows: there is no Windows viewer beside this maker (" +
-                                WindowsViewerPlaces()[0] +
-                                "); make builds it where the cross compiler mingw-w64 is installed");
-                std::string why;
-                const int fd = OpenRegularFile(*viewer, why);
-                if (fd < 0) return Fail(*viewer + ": " + why);
-                ReadOnlyFile file(fd);
-                std::vector<uint8_t> part(static_cast<size_t>(ViewerPartLength(file)));
-                file.Seek(0);
-                file.ReadBuffer(part.data(), static_cast<int64_t>(part.size()));
-                options.carried = PackWindowsViewer(part);
-            }
-        } catch (const Exception& error) {
-            return Fail("--carry-windows: " + std::string(error.what()));
-        }
-#endif
     }
     // A Windows album is a program: Windows runs it by its name's ending.
     const std::string target = options.system.empty() ? kThisSystem : options.system;
@@ -526,6 +520,18 @@ int RunMakeTool(int argc, char** argv) {
     if (options.pictures.empty() || (options.output.empty() && !options.check)) {
         std::fputs(kUsage, stderr);
         return 1;
+    }
+    if (options.carryWindows) {
+#ifdef _WIN32
+        return Fail("--carry-windows goes with Linux albums; a Windows album is the viewer");
+#else
+        if (viewerGiven) return Fail("--carry-windows and --viewer: give one of them");
+        try {
+            options.carried = WindowsViewerToCarry();
+        } catch (const Exception& error) {
+            return Fail("--carry-windows: " + std::string(error.what()));
+        }
+#endif
     }
     return MakeWith(options);
 }
