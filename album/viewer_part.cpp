@@ -32,11 +32,15 @@ int64_t ViewerPartLength(ReadOnlyFile& file) {
 void CheckAlbum(ReadOnlyFile& file) {
     const int64_t length = ViewerPartLength(file);
     if (length > kMaxPictureOffset) throw Exception("not an album: its viewer part is larger than any viewer");
-    static constexpr uint8_t kProgram[4] = {0x7F, 'E', 'L', 'F'};
+    // A Linux viewer (ELF) or a Windows one (MZ): either system's viewer
+    // shows the other's albums, the pictures being laid out alike.
+    static constexpr uint8_t kLinuxProgram[4] = {0x7F, 'E', 'L', 'F'};
+    static constexpr uint8_t kWindowsProgram[2] = {'M', 'Z'};
     uint8_t start[4] = {};
     file.Seek(0);
     file.ReadBuffer(start, 4);
-    if (std::memcmp(start, kProgram, sizeof kProgram) != 0)
+    if (std::memcmp(start, kLinuxProgram, sizeof kLinuxProgram) != 0 &&
+        std::memcmp(start, kWindowsProgram, sizeof kWindowsProgram) != 0)
         throw Exception("not an album: it does not start with a program");
 }
 

@@ -17,8 +17,8 @@ class ReadOnlyFile;
 int64_t ViewerPartLength(ReadOnlyFile& file);
 
 // Checks that `file` is an album before anything reads it whole: its trailer
-// reads, and its viewer part is a program (ELF), below 2 GiB, ending in a
-// count of 0. Raises an Exception saying what is wrong ("not an album: ...").
+// reads, and its viewer part is a program (Linux's ELF or Windows' MZ),
+// below 2 GiB, ending in a count of 0. Raises an Exception saying what is wrong ("not an album: ...").
 void CheckAlbum(ReadOnlyFile& file);
 
 // Writes the viewer part of `album` to `target` as an executable file, whole

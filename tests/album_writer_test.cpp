@@ -529,6 +529,35 @@ TEST_F(MakerTest, ALinuxAlbumCarriesTheWindowsViewerForItsMakeToolWhenAsked) {
     }
 }
 
+// An album for either system is an album to --show, --list and make from:
+// its viewer part starts with a Linux or a Windows program.
+TEST(ViewerPartTest, AnAlbumStartsWithAProgramOfEitherSystem) {
+    test::ScratchFolder folder;
+    const Bytes picture = test::FlatJpeg(8, 8, test::kRed);
+    struct Case {
+        const char* name;
+        Bytes viewer;
+        bool album;
+    };
+    const Case cases[] = {
+        {"a Linux viewer", {0x7F, 'E', 'L', 'F', 0, 0, 0, 0}, true},
+        {"a Windows viewer", {'M', 'Z', 0x90, 0, 0, 0, 0, 0}, true},
+        {"text", {'M', 'a', 'r', 'k', 0, 0, 0, 0}, false},
+        {"half a Linux program's mark", {0x7F, 'E', 'L', 'X', 0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(folder / "album",
+                        test::RawAlbum(c.viewer, {picture}, test::TrueOffsets(c.viewer, {picture}), 1));
+        std::string problem;
+        ReadOnlyFile file(OpenRegularFile(folder / "album", problem));
+        if (c.album)
+            EXPECT_NO_THROW(CheckAlbum(file));
+        else
+            EXPECT_EQ(test::MessageOf([&] { CheckAlbum(file); }), "not an album: it does not start with a program");
+    }
+}
+
 TEST(ViewerPartTest, IsWhatComesBeforeTheFirstPictureEndingInACountOfZero) {
     test::ScratchFolder folder;
     const Bytes viewer = {0x7F, 'E', 'L', 'F', 0, 0, 0, 0};
