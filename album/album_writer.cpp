@@ -11,6 +11,7 @@
 #include "album/temporary_copy.h"
 #include "album/viewer_part.h"
 #include "base/errors.h"
+#include "base/file_identity.h"
 #include "base/file_streams.h"
 #include "base/little_endian.h"
 #include "base/pending_file.h"
@@ -83,12 +84,7 @@ std::vector<int32_t> PlanOffsets(int64_t viewerSize, const std::vector<int64_t>&
 
 void RefuseOutputThatIsAnInput(const std::string& output, const std::string& viewer,
                                const std::vector<std::string>& pictures) {
-    struct stat made {};
-    if (::stat(output.c_str(), &made) != 0) return;  // nothing there yet
-    const auto same = [&](const std::string& path) {
-        struct stat input {};
-        return ::stat(path.c_str(), &input) == 0 && input.st_dev == made.st_dev && input.st_ino == made.st_ino;
-    };
+    const auto same = [&](const std::string& path) { return SameFile(output, path); };
     for (const std::string& picture : pictures)
         if (same(picture))
             throw Exception(output + ": is the picture " + picture + " itself; the album would replace it");

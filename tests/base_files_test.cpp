@@ -21,6 +21,7 @@
 #include "base/errors.h"
 #include "base/file_copy.h"
 #include "base/file_descriptor.h"
+#include "base/file_identity.h"
 #include "base/file_streams.h"
 #include "base/folder_listing.h"
 #include "base/local_time.h"
@@ -183,6 +184,27 @@ TEST_F(BaseFilesTest, AWholeFileIsCopiedInPiecesThatAStopEnds) {
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(copy("stopped", &cancel), "the program is ending");
     EXPECT_TRUE(Get("stopped").empty()) << "a stop before the first piece writes nothing";
+}
+
+// Two names are one file by what the system knows of the file, not by how
+// the names are spelled: on Windows the C runtime's stat has no file index,
+// and every file of a drive looked like every other.
+TEST_F(BaseFilesTest, TwoNamesAreOneFileOnlyWhenTheyLeadToTheSameFile) {
+    for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(Path(name), std::ios::binary) << "same bytes";
+    fs::create_directory(folder_ / "sub");
+    const struct {
+        const char* name;
+        std::string first, second;
+        bool same;
+    } cases[] = {
+        {"one name", Path("a.jpg"), Path("a.jpg"), true},
+        {"another spelling", Path("a.jpg"), Path("sub/../a.jpg"), true},
+        {"two files alike", Path("a.jpg"), Path("b.jpg"), false},
+        {"a file and a folder", Path("a.jpg"), Path("sub"), false},
+        {"a missing name", Path("missing.jpg"), Path("missing.jpg"), false},
+        {"a file and a missing name", Path("a.jpg"), Path("missing.jpg"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SameFile(c.first, c.second), c.same) << c.name;
 }
 
 TEST(LocalTimeTest, TimesAreWrittenAsExifWritesThemInTheLocalZone) {

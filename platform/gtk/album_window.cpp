@@ -245,8 +245,12 @@ bool GtkAlbumWindow::HandDragToDesktop(const GdkEventMotion* event) {
     const guint button = pressedButton_;
     pressedButton_ = 0;
     Trace(TraceTopic::Window, "drag handed to the desktop (button %u)", button);
-    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(button), static_cast<gint>(event->x_root),
-                               static_cast<gint>(event->y_root), event->time);
+    // The desktop moves the window by the pointer's travel from the point
+    // it gives: the press, so that the spot taken stays under the pointer
+    // (from this motion, the window would trail by the threshold's distance,
+    // or by more when motions came faster than the window took them).
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(button), static_cast<gint>(pressX_),
+                               static_cast<gint>(pressY_), event->time);
     // The desktop has the pointer now: a left press ends as a lost capture
     // (no click), as when any other program takes the pointer.
     if (leftHeld_) {

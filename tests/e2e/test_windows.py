@@ -5,6 +5,7 @@ the files it writes."""
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -251,26 +252,36 @@ class WindowsAlbumTest(unittest.TestCase):
         with open(made + ".exe", "rb") as f:
             self.assertEqual(f.read(2), b"MZ", "a Windows program")
 
-    def user_temporary_folder(self, folder):
+    def user_temporary_folder(self, album, folder):
         """Makes `folder` (a Windows path) the user's temporary folder, as
-        Windows keeps it (HKCU\\Environment TMP), until the test ends."""
+        Windows keeps it (HKCU\\Environment TMP), for the album's Wine server
+        until the test ends. That server is the album's own (Wine keeps one
+        for each TMPDIR); at the end the value goes back and the server ends,
+        saving the prefix's registry as it was, so no later album meets it."""
         key = "HKCU\\Environment"
-        shown = subprocess.run([WINE, "reg", "query", key, "/v", "TMP"], env=self.env, capture_output=True, text=True,
+        shown = subprocess.run([WINE, "reg", "query", key, "/v", "TMP"], env=album.env, capture_output=True, text=True,
                                errors="replace", timeout=60)
         was = shown.stdout.split("REG_SZ")[-1].strip() if "REG_SZ" in shown.stdout else "C:\\users\\root\\Temp"
-        subprocess.run([WINE, "reg", "add", key, "/v", "TMP", "/t", "REG_SZ", "/d", folder, "/f"], env=self.env,
+        subprocess.run([WINE, "reg", "add", key, "/v", "TMP", "/t", "REG_SZ", "/d", folder, "/f"], env=album.env,
                        capture_output=True, check=True, timeout=60)
-        self.addCleanup(subprocess.run, [WINE, "reg", "add", key, "/v", "TMP", "/t", "REG_SZ", "/d", was, "/f"],
-                        env=self.env, capture_output=True, timeout=60)
+
+        def restore():
+            for process in album.processes:
+                if process.poll() is None:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+            subprocess.run([WINE, "reg", "add", key, "/v", "TMP", "/t", "REG_SZ", "/d", was, "/f"], env=album.env,
+                           capture_output=True, check=True, timeout=60)
+            subprocess.run([WINESERVER, "-w"], env=album.env, check=True, timeout=60)
+        self.addCleanup(restore)
 
     def test_an_album_named_beyond_ascii_opens_with_its_copy_in_a_temporary_folder_beyond_ascii(self):
         prefix = self.env["WINEPREFIX"]
         temporary = os.path.join(prefix, "drive_c", "users", "Tëmp für Åsa")
         os.makedirs(temporary, exist_ok=True)
         self.addCleanup(shutil.rmtree, temporary, True)
-        self.user_temporary_folder("C:\\users\\Tëmp für Åsa")
         album = self.album(2, title="Été à Köln", folder="Fotos für Oma")
-        album.env.pop("TMPDIR")  # with it set, Wine gives programs its own TMP
+        self.user_temporary_folder(album, "C:\\users\\Tëmp für Åsa")
         process = album.start()
         window = album.album_window()
         self.assertEqual(window[3:], (677, 535))

@@ -12,7 +12,10 @@
 #include <sys/stat.h>
 #endif
 
+#include "album/album_format.h"
+#include "base/file_streams.h"
 #include "base/little_endian.h"
+#include "pictures/jpeg_image.h"
 
 namespace pagefold::test {
 
@@ -177,6 +180,47 @@ ScratchFolder::~ScratchFolder() {
                                          std::filesystem::perm_options::add, ignored);
     }
     std::filesystem::remove_all(path_, ignored);
+}
+
+Bytes PatternJpeg(int width, int height) {
+    Bytes rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / (width - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (height - 1));
+            p[2] = static_cast<uint8_t>((x * 7 + y * 13) % 256);
+        }
+    // No chroma subsampling: a lossless turn then moves every decoded pixel
+    // exactly.
+    return EncodeRgb(rgb, width, height, JpegEncoding{92, false, false});
+}
+
+Bytes SampledPattern(int width, int height, bool fourByOne) {
+    Bytes rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / std::max(width - 1, 1));
+            p[1] = static_cast<uint8_t>(y * 255 / std::max(height - 1, 1));
+            p[2] = 128;
+        }
+    JpegEncoding encoding{92, false, true};
+    encoding.Subsample4x1 = fourByOne;
+    return EncodeRgb(rgb, width, height, encoding);
+}
+
+Bitmap Decoded(const Bytes& jpeg) {
+    JpegImage image;
+    image.LoadFromBytes(jpeg);
+    return image.Decoded();
+}
+
+Bytes AlbumPicture(const std::string& album, int index) {
+    std::string problem;
+    ReadOnlyFile file(OpenRegularFile(album, problem));
+    const AlbumTrailer trailer = ReadTrailer(file);
+    return ReadExtent(file, trailer.Offsets, index);
 }
 
 std::vector<std::string> NamesHeldByNonFiles(const ScratchFolder& folder, const std::string& extension) {

@@ -58,6 +58,17 @@ Bytes RawAlbum(const Bytes& viewer, const std::vector<Bytes>& pictures, const st
 // The offsets a well-made album of these pictures has.
 std::vector<int32_t> TrueOffsets(const Bytes& viewer, const std::vector<Bytes>& pictures);
 
+// A picture whose every pixel differs from its neighbours' in a way a turn
+// or a mirror cannot hide (red grows to the right, green downwards, blue
+// with both), with no chroma subsampling: a lossless turn moves every pixel.
+Bytes PatternJpeg(int width, int height);
+// A pattern picture with its colour sampled as cameras do: 2 x 2, or 4 x 1.
+Bytes SampledPattern(int width, int height, bool fourByOne);
+// The pixels of a JPEG picture, as the viewer decodes them.
+Bitmap Decoded(const Bytes& jpeg);
+// The bytes of picture `index` of the album at `path`.
+Bytes AlbumPicture(const std::string& path, int index);
+
 Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);
 bool Exists(const std::string& path);
