@@ -214,6 +214,23 @@ class Desktop:
                 pass
         return result
 
+    def x_state(self):
+        """What a failure's message says of the X display: the window with
+        the keyboard focus, and the windows mapped there larger than 50 x 20
+        (a popup that took the keys shows among them)."""
+        if self.wayland:
+            return "(Wayland: no windows to list)"
+        display = self.env["DISPLAY"]
+        focus = self._xdotool("getwindowfocus").stdout.strip()
+        tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
+                              text=True).stdout
+        shown = []
+        for window, name, width, height, x, y in re.findall(
+                r"(0x[0-9a-f]+) (\"[^\"]*\"|\(has no name\)).*?\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", tree):
+            if int(width) > 50 and int(height) > 20:
+                shown.append("%s %s %sx%s+%s+%s" % (window, name, width, height, x, y))
+        return "focus on %s; windows: %s" % (focus, "; ".join(shown[:20]))
+
     def x_popup_near(self, point, distance=6):
         """A mapped window of the program's X display (a popup menu, say)
         larger than 100 x 80 whose top-left corner is within `distance` of

@@ -82,8 +82,8 @@ class DesktopMatrixTest(unittest.TestCase):
             if value:
                 return value
             time.sleep(0.1)
-        self.fail("%s: timed out waiting for %s; album said: %r" % (self.desktop.kind, what,
-                                                                      self.album.errors()[-800:]))
+        self.fail("%s: timed out waiting for %s; album said: %r; %s" % (
+            self.desktop.kind, what, self.album.errors()[-800:], self.desktop.x_state()))
 
     # --- Where the window is -------------------------------------------------
     def moved_from(self, at):
