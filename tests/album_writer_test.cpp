@@ -446,7 +446,7 @@ TEST_F(MakerTest, ALinuxAlbumCarriesTheWindowsViewerForItsMakeToolWhenAsked) {
     fs::copy_file(fs::canonical(PAGEFOLD_MAKE_PATH), maker);
     fs::permissions(maker, fs::perms::owner_all);
     Bytes windowsViewer = {'M', 'Z'};
-    for (int i = 0; i < 50000; ++i) windowsViewer.push_back(static_cast<uint8_t>(i * i % 251 < 40 ? i : 0x90));
+    for (uint32_t i = 0; i < 50000; ++i) windowsViewer.push_back(static_cast<uint8_t>(i * i % 251 < 40 ? i : 0x90));
     windowsViewer.insert(windowsViewer.end(), {0, 0, 0, 0});
     test::WriteFile(tool + "/pagefold.exe", windowsViewer);
 
